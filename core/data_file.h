@@ -1,0 +1,66 @@
+// The file layer: the one place that talks to the operating system about
+// "address.dat" and the program directory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace guishudi {
+
+// The handle of the open database, with the three states the program relies
+// on: not yet opened (before start-up), open, and unusable (opening failed,
+// or the handle was closed).
+//
+// Opening is read-only, only for a file that already exists, and exclusive:
+// the file is locked with a non-blocking exclusive lock, so a second process
+// that tries to open it while this one holds it fails at once instead of
+// waiting. Reads are positioned and never depend on a file position.
+class DataFile {
+ public:
+  enum class State { kNotOpened, kOpen, kUnusable };
+
+  DataFile() = default;
+  ~DataFile();
+  DataFile(DataFile&& other) noexcept;
+  DataFile& operator=(DataFile&& other) noexcept;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  // Opens path as described above; on any failure the result is unusable.
+  [[nodiscard]] static DataFile Open(const std::string& path);
+
+  // Closes the file if it is open; the handle is unusable afterwards.
+  void Close();
+
+  [[nodiscard]] State state() const { return state_; }
+  // A query may read the file only when this is true.
+  [[nodiscard]] bool Usable() const { return state_ == State::kOpen; }
+
+  // The file's current size in bytes, or nothing when it cannot be told.
+  [[nodiscard]] std::optional<std::int64_t> Size() const;
+
+  // Reads up to out.size() bytes at offset, retrying short reads, and gives
+  // the count read (less than asked only at the end of the file), or nothing
+  // on an error or an unusable handle.
+  [[nodiscard]] std::optional<std::size_t> ReadAt(std::int64_t offset, std::span<char> out) const;
+
+ private:
+  State state_ = State::kNotOpened;
+  int fd_ = -1;
+};
+
+// The directory part of path: everything up to and including its last '/',
+// so the result always ends in '/'; "./" when path names no directory.
+[[nodiscard]] std::string DirectoryOf(std::string_view path);
+
+// The directory of the running executable, ending in '/', or nothing when
+// the operating system cannot tell it.
+[[nodiscard]] std::optional<std::string> ResolveAppDir();
+
+// True when a file (of any kind) exists at path.
+[[nodiscard]] bool FileExists(const std::string& path);
+
+}  // namespace guishudi

@@ -1,0 +1,19 @@
+// The files of the program directory. The names are fixed: there is no
+// configuration.
+#pragma once
+
+#include <string_view>
+
+namespace guishudi::files {
+
+inline constexpr std::string_view kDatabase = "address.dat";
+inline constexpr std::string_view kPrefixSource = "address.txt";
+// File names are the file system's, UTF-8 on Linux. A copy unpacked from an
+// archive made on Windows may carry the GBK bytes of the same name instead,
+// so the converter looks for that spelling too.
+inline constexpr std::string_view kRegionSource = "全国邮编与区号.txt";
+inline constexpr std::string_view kRegionSourceGbk =
+    "\xc8\xab\xb9\xfa\xd3\xca\xb1\xe0\xd3\xeb\xc7\xf8\xba\xc5.txt";
+inline constexpr std::string_view kScratch = "addr_text.dat";
+
+}  // namespace guishudi::files

@@ -1,0 +1,38 @@
+// Text helpers over GBK bytes.
+//
+// Everything here works on bytes: lengths and positions count bytes, and no
+// function knows where a double-byte character begins or ends. That is what
+// the stored data and the match rules were made for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace guishudi {
+
+// Removes every byte of code 32 or less from both ends.
+[[nodiscard]] std::string_view Trim(std::string_view text);
+
+// Removes every byte of code 32 or less from the start only.
+[[nodiscard]] std::string_view TrimLeading(std::string_view text);
+
+// Reads a whole text as a 32-bit integer, or nothing when it is not one.
+//
+// Accepted: spaces (code 32 only) in front, then either an optional sign and
+// decimal digits within the 32-bit range, or, without a sign, one of the
+// prefixes "$", "x", "X", "0x", "0X" and at most eight hexadecimal digits
+// taken as a two's-complement pattern ("$FFFFFFFF" is -1). Anything else,
+// a trailing space included, makes the text not an integer.
+[[nodiscard]] std::optional<std::int32_t> ReadInteger(std::string_view text);
+
+// The same, with the caller's default for a text that is not an integer.
+[[nodiscard]] inline std::int32_t ReadIntegerOr(std::string_view text, std::int32_t fallback) {
+  return ReadInteger(text).value_or(fallback);
+}
+
+// True when the bytes of `part` occur as one contiguous run in `text`.
+// An empty part is contained in every text, an empty one included.
+[[nodiscard]] bool Contains(std::string_view text, std::string_view part);
+
+}  // namespace guishudi
