@@ -1,0 +1,83 @@
+#include "tests/support/test_database.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace guishudi::test {
+namespace {
+
+void PutFixed32(std::string& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void PutFixed32At(std::string& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string BuildDatabaseFromTexts(const std::vector<std::string>& prefix_texts,
+                                   const std::vector<Region>& regions) {
+  const auto n = static_cast<std::uint32_t>(prefix_texts.size());
+  std::string out;
+  PutFixed32(out, n);
+  PutFixed32(out, 0);  // R, filled in below
+  std::uint32_t offset = 4 * n + 12;
+  for (const std::string& text : prefix_texts) {
+    PutFixed32(out, offset);
+    offset += static_cast<std::uint32_t>(text.size());
+  }
+  PutFixed32(out, offset);
+  for (const std::string& text : prefix_texts) out += text;
+  PutFixed32At(out, 4, static_cast<std::uint32_t>(out.size()));
+
+  PutFixed32(out, static_cast<std::uint32_t>(regions.size()));
+  for (const Region& r : regions) {
+    std::string record(36, '\0');
+    record.replace(0, r.province.size(), r.province);
+    record.replace(r.province.size() + 1, r.city.size(), r.city);
+    PutFixed32At(record, 28, static_cast<std::uint32_t>(r.postcode));
+    record[32] = static_cast<char>(static_cast<std::uint16_t>(r.area_code) & 0xFF);
+    record[33] = static_cast<char>(static_cast<std::uint16_t>(r.area_code) >> 8);
+    out += record;
+  }
+  return out;
+}
+
+std::string BuildDatabase(const std::vector<Prefix>& prefixes, const std::vector<Region>& regions) {
+  std::vector<std::string> texts;
+  for (const Prefix& p : prefixes) {
+    std::string text = p.place_name ? *p.place_name + std::string(1, '\0') : std::string(2, '\0');
+    text += p.card_type ? *p.card_type : std::string(1, '\0');
+    texts.push_back(std::move(text));
+  }
+  return BuildDatabaseFromTexts(texts, regions);
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "guishudi-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern + "/";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace guishudi::test

@@ -1,0 +1,53 @@
+// Small fixtures for tests: an in-memory writer of "address.dat" images built
+// straight from the layout, and a temporary directory to put them in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace guishudi::test {
+
+struct Prefix {
+  std::optional<std::string> place_name;  // nothing: unknown
+  std::optional<std::string> card_type;   // nothing: unknown
+};
+
+struct Region {
+  std::string province;
+  std::string city;
+  std::int32_t postcode = 0;
+  std::int16_t area_code = 0;
+};
+
+// The bytes of a database with prefix entries 0, 1, ... as given, and the
+// regions in order. Independent of the converter, so tests can check it.
+[[nodiscard]] std::string BuildDatabase(const std::vector<Prefix>& prefixes,
+                                        const std::vector<Region>& regions);
+
+// The same with raw prefix texts, for texts the encoder would never write.
+[[nodiscard]] std::string BuildDatabaseFromTexts(const std::vector<std::string>& prefix_texts,
+                                                 const std::vector<Region>& regions);
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes away. path() ends in '/'.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string File(std::string_view name) const { return path_ + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] std::string ReadFile(const std::string& path);
+
+}  // namespace guishudi::test
