@@ -1,11 +1,174 @@
 #include "core/converter.h"
 
-// Placeholder until the converter lands: refuses without touching anything.
-namespace guishudi {
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
 
-ConvertResult ConvertDatabase(const std::string&, DataFile&, const NoticeSink&,
-                              const ConvertOptions&) {
-  return ConvertResult::kFailed;
+#include "core/address_format.h"
+#include "core/converter_notices.h"
+#include "core/file_names.h"
+#include "core/gbk_texts.h"
+#include "core/little_endian.h"
+#include "core/output_file.h"
+#include "core/source_lines.h"
+#include "core/source_parser.h"
+
+namespace guishudi {
+namespace {
+
+// The prefix texts come back from the scratch file in blocks of this size.
+constexpr std::size_t kCopyBlockSize = std::size_t{1} << 20;
+
+// A file operation that failed, with the (GBK) name of the file it was on.
+struct Failure {
+  std::string_view file;
+  FileError error;
+};
+
+void Show(const NoticeSink& show, const Notice& notice) {
+  if (show) show(notice);
+}
+
+// The region source under its UTF-8 name, else under the GBK bytes of that
+// name as a Windows archive unpacks it; empty when neither exists.
+std::string FindRegionSource(const std::string& app_dir) {
+  for (std::string_view name : {files::kRegionSource, files::kRegionSourceGbk}) {
+    std::string path = app_dir + std::string(name);
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
+
+template <typename Source>
+Source LoadSource(const std::string& path,
+                  Source (*parse)(const std::vector<std::string_view>&)) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    Source source;
+    source.fault.kind = SourceFault::Kind::kUnreadable;
+    return source;
+  }
+  return parse(SplitLines(*bytes));
+}
+
+// N, R and the prefix index: everything before the first prefix text.
+std::string IndexBytes(const PrefixSource& prefixes) {
+  const auto count = static_cast<std::uint32_t>(prefixes.ends.size());
+  const auto first_text = static_cast<std::uint32_t>(format::FirstPrefixTextOffset(count));
+  std::string bytes(first_text, '\0');
+  char* p = bytes.data();
+  EncodeFixed32(p, static_cast<std::int32_t>(count));
+  EncodeFixed32(p + 4, static_cast<std::int32_t>(first_text + prefixes.texts.size()));
+  std::uint32_t start = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    EncodeFixed32(p + format::IndexEntryOffset(i), static_cast<std::int32_t>(first_text + start));
+    start = prefixes.ends[i];
+  }
+  EncodeFixed32(p + format::IndexEntryOffset(count), static_cast<std::int32_t>(first_text + start));
+  return bytes;
+}
+
+// Writes the new database beside the old one and renames it into place.
+// Whatever happens, the scratch and temporary files are gone on return.
+std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSource& prefixes,
+                                     const RegionSource& regions, const ConvertOptions& options) {
+  const std::string database = app_dir + std::string(files::kDatabase);
+  // Nobody may open the old database while it is being replaced.
+  FileLock old_database;
+  if (const FileError e = old_database.Acquire(database); !e.ok()) {
+    return Failure{files::kDatabase, e};
+  }
+
+  OutputFile temp(app_dir + std::string(files::kDatabaseTemp), &options.allow_write,
+                  options.write_buffer_size);
+  OutputFile scratch(app_dir + std::string(files::kScratch), &options.allow_write,
+                     options.write_buffer_size);
+  const auto on = [](std::string_view file, const FileError& e) -> std::optional<Failure> {
+    if (e.ok()) return std::nullopt;
+    return Failure{file, e};
+  };
+
+  if (auto f = on(files::kDatabaseTemp, temp.Open())) return f;
+  if (auto f = on(files::kScratch, scratch.Open())) return f;
+
+  // The texts go to the scratch file while the index, which needs all
+  // their sizes, goes first into the database.
+  if (auto f = on(files::kScratch, scratch.Append(prefixes.texts))) return f;
+  if (auto f = on(files::kScratch, scratch.Flush())) return f;
+  if (auto f = on(files::kDatabaseTemp, temp.Append(IndexBytes(prefixes)))) return f;
+
+  if (options.pause.count() > 0) std::this_thread::sleep_for(options.pause);
+
+  // Back from the scratch file in large blocks. What comes back must be
+  // what went in: a database is never built from bytes the sources did not
+  // give.
+  std::vector<char> block(std::min(kCopyBlockSize, prefixes.texts.size()));
+  for (std::size_t done = 0; done < prefixes.texts.size();) {
+    const std::size_t n = std::min(block.size(), prefixes.texts.size() - done);
+    const std::span<char> part(block.data(), n);
+    if (auto f = on(files::kScratch, scratch.ReadAt(static_cast<std::int64_t>(done), part))) {
+      return f;
+    }
+    if (std::memcmp(part.data(), prefixes.texts.data() + done, n) != 0) {
+      return Failure{files::kScratch, {FileError::Kind::kRead, 0}};
+    }
+    if (auto f = on(files::kDatabaseTemp, temp.Append({part.data(), n}))) return f;
+    done += n;
+  }
+
+  std::array<char, 4> region_count{};
+  EncodeFixed32(region_count.data(), regions.count);
+  if (auto f = on(files::kDatabaseTemp, temp.Append({region_count.data(), region_count.size()}))) {
+    return f;
+  }
+  if (auto f = on(files::kDatabaseTemp, temp.Append(regions.records))) return f;
+
+  const FileError committed = temp.CommitAs(database);
+  if (committed.kind == FileError::Kind::kReplace) return Failure{files::kDatabase, committed};
+  return on(files::kDatabaseTemp, committed);
+}
+
+}  // namespace
+
+ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
+                              const NoticeSink& show, const ConvertOptions& options) {
+  const std::string region_path = FindRegionSource(app_dir);
+  if (region_path.empty()) {
+    Show(show, {std::string(gbk::kMissingRegionSourceText), {}, NoticeIcon::kNone});
+    return ConvertResult::kRefused;
+  }
+  const std::string prefix_path = app_dir + std::string(files::kPrefixSource);
+  if (!FileExists(prefix_path)) {
+    Show(show, {std::string(gbk::kMissingPrefixSourceText), {}, NoticeIcon::kNone});
+    return ConvertResult::kRefused;
+  }
+
+  // Both sources are read and checked in full before anything is touched,
+  // so a malformed one costs the user nothing.
+  const PrefixSource prefixes = LoadSource(prefix_path, &ParsePrefixSource);
+  if (!prefixes.fault.ok()) {
+    Show(show, SourceFaultNotice(files::kPrefixSource, prefixes.fault));
+    return ConvertResult::kRefused;
+  }
+  const RegionSource regions = LoadSource(region_path, &ParseRegionSource);
+  if (!regions.fault.ok()) {
+    Show(show, SourceFaultNotice(files::kRegionSourceGbk, regions.fault));
+    return ConvertResult::kRefused;
+  }
+
+  data_handle.Close();
+  const std::optional<Failure> failure = WriteDatabase(app_dir, prefixes, regions, options);
+  if (failure) {
+    Show(show, FileErrorNotice(failure->file, failure->error));
+  } else {
+    Show(show, {std::string(gbk::kConvertedText), std::string(gbk::kConvertedCaption),
+                NoticeIcon::kInformation});
+  }
+  data_handle = DataFile::Open(app_dir + std::string(files::kDatabase));
+  return failure ? ConvertResult::kFailed : ConvertResult::kConverted;
 }
 
 }  // namespace guishudi

@@ -1,16 +1,28 @@
 // Rebuilding "address.dat" from the two text sources of the program
 // directory, "address.txt" and "全国邮编与区号.txt".
+//
+// Both sources are read and checked in full before anything is touched; a
+// missing or malformed source is refused with a notice that says which file
+// and line is at fault. The new database is written under a temporary name
+// beside the old one, flushed to the disk and only then renamed over it, so
+// a conversion that fails part-way leaves the old database as it was.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/data_file.h"
 #include "core/notice.h"
 
 namespace guishudi {
+
+namespace files {
+// Where the new database is built before it replaces the old one.
+inline constexpr std::string_view kDatabaseTemp = "address.dat.tmp";
+}  // namespace files
 
 enum class ConvertResult {
   kConverted,  // the success notice was given; the new database is open
@@ -28,11 +40,22 @@ struct ConvertOptions {
   // Test seam: asked before every write the conversion makes to a file;
   // false makes that write fail as a full disk would.
   std::function<bool()> allow_write;
+  // Test seam: the size of each file's write buffer, so that a small
+  // conversion can be made to take many writes.
+  std::size_t write_buffer_size = std::size_t{1} << 20;
 };
 
-// Converts the sources in app_dir (ending in '/') into app_dir/address.dat.
-// data_handle is closed while the conversion runs and reopened, as at
-// start-up, before this returns, whatever the outcome.
+// Converts the sources in app_dir (ending in '/') into app_dir/address.dat
+// and gives exactly one notice:
+//  - a missing source: the plain missing-source notice (the region source
+//    is looked for first); kRefused;
+//  - a source that cannot be read or is malformed: an error notice naming
+//    the file and line; kRefused;
+//  - a failed file operation: an error notice saying what failed; kFailed;
+//  - otherwise the success notice; kConverted.
+// A refused conversion leaves data_handle as it was. Otherwise data_handle
+// is closed while the files are written and, after the notice, reopened as
+// at start-up on whichever database is then in place.
 [[nodiscard]] ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                                             const NoticeSink& show,
                                             const ConvertOptions& options = {});

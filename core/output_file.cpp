@@ -1,0 +1,152 @@
+#include "core/output_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "core/data_file.h"
+
+namespace guishudi {
+namespace {
+
+// Best effort: the rename is already done when this runs, so a failure
+// here costs at most the rename's durability across a power cut.
+void SyncDirectoryOf(const std::string& path) {
+  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path, const std::function<bool()>* allow_write,
+                       std::size_t buffer_size)
+    : path_(std::move(path)), allow_write_(allow_write), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+
+OutputFile::~OutputFile() {
+  if (fd_ < 0) return;
+  if (owned_ && !committed_) ::unlink(path_.c_str());
+  ::close(fd_);
+}
+
+FileError OutputFile::Fail(FileError::Kind kind, int code) {
+  if (error_.ok()) error_ = {kind, code};
+  return error_;
+}
+
+FileError OutputFile::Open() {
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return Fail(FileError::Kind::kCreate, errno);
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    return Fail(code == EWOULDBLOCK ? FileError::Kind::kInUse : FileError::Kind::kCreate, code);
+  }
+  // The holder we waited for may have removed the name meanwhile; a lock on
+  // a file that no longer has it guards nothing.
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd_, &held) != 0 || ::stat(path_.c_str(), &named) != 0 ||
+      held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+    return Fail(FileError::Kind::kInUse, 0);
+  }
+  owned_ = true;
+  if (::ftruncate(fd_, 0) != 0) return Fail(FileError::Kind::kCreate, errno);
+  return {};
+}
+
+FileError OutputFile::WriteOut(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (allow_write_ != nullptr && *allow_write_ && !(*allow_write_)()) {
+      return Fail(FileError::Kind::kWrite, ENOSPC);
+    }
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(FileError::Kind::kWrite, errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+FileError OutputFile::Append(std::string_view bytes) {
+  if (!error_.ok()) return error_;
+  if (fd_ < 0) return Fail(FileError::Kind::kWrite, EBADF);
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), buffer_.size() - buffered_);
+    std::memcpy(buffer_.data() + buffered_, bytes.data(), n);
+    buffered_ += n;
+    bytes.remove_prefix(n);
+    if (buffered_ == buffer_.size()) {
+      if (const FileError e = Flush(); !e.ok()) return e;
+    }
+  }
+  return {};
+}
+
+FileError OutputFile::Flush() {
+  if (!error_.ok()) return error_;
+  if (fd_ < 0) return Fail(FileError::Kind::kWrite, EBADF);
+  const FileError e = WriteOut(buffer_.data(), buffered_);
+  buffered_ = 0;
+  return e;
+}
+
+FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
+  if (fd_ < 0) return {FileError::Kind::kRead, EBADF};
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {FileError::Kind::kRead, errno};
+    if (n == 0) return {FileError::Kind::kRead, 0};  // shorter than what was written
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+FileError OutputFile::CommitAs(const std::string& target) {
+  if (const FileError e = Flush(); !e.ok()) return e;
+  if (::fsync(fd_) != 0) return Fail(FileError::Kind::kWrite, errno);
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd_, old.st_mode & 07777);  // a different mode is no reason to fail
+  }
+  if (::rename(path_.c_str(), target.c_str()) != 0) return Fail(FileError::Kind::kReplace, errno);
+  committed_ = true;
+  SyncDirectoryOf(target);
+  // The lock goes with the descriptor, so that the new database can be
+  // opened (and locked) by its reader at once.
+  ::close(fd_);
+  fd_ = -1;
+  return {};
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileError FileLock::Acquire(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    ::close(fd);
+    if (code == EWOULDBLOCK) return {FileError::Kind::kInUse, code};
+    return {};
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return {};
+}
+
+}  // namespace guishudi

@@ -1,0 +1,91 @@
+// The files the converter writes, and the lock it holds on the database it
+// replaces. POSIX calls only.
+//
+// Every file here is held with an exclusive, non-blocking flock, the same
+// lock DataFile takes, so two copies of the program never write the same
+// file at once: the second one is told the file is in use instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace guishudi {
+
+struct FileError {
+  enum class Kind { kNone, kInUse, kCreate, kWrite, kRead, kReplace };
+
+  Kind kind = Kind::kNone;
+  int code = 0;  // errno of the failing call; 0 when there was none
+
+  [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
+};
+
+// A file written from the start through a large buffer, under a fixed name
+// in the directory of its final place. Unless it was committed, the file is
+// removed when the object goes away, but only if this object created or
+// locked it: a file another process holds is never touched.
+class OutputFile {
+ public:
+  // allow_write, when set, is asked before every write system call; false
+  // makes that call fail as on a full disk. It must outlive the object.
+  OutputFile(std::string path, const std::function<bool()>* allow_write,
+             std::size_t buffer_size);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the file, or takes over one left behind, locks it and empties it.
+  [[nodiscard]] FileError Open();
+
+  // Buffered; the first error sticks and every later call gives it again.
+  [[nodiscard]] FileError Append(std::string_view bytes);
+  [[nodiscard]] FileError Flush();
+
+  // Reads exactly out.size() bytes at offset of what was flushed so far.
+  [[nodiscard]] FileError ReadAt(std::int64_t offset, std::span<char> out) const;
+
+  // Flushes the file to the disk and renames it over target in one step,
+  // keeping target's permissions; then the directory entry is flushed too.
+  // On failure target is untouched and this file is still removed later.
+  [[nodiscard]] FileError CommitAs(const std::string& target);
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  FileError WriteOut(const char* data, std::size_t size);
+  FileError Fail(FileError::Kind kind, int code);
+
+  std::string path_;
+  const std::function<bool()>* allow_write_;
+  std::vector<char> buffer_;
+  std::size_t buffered_ = 0;
+  int fd_ = -1;
+  bool owned_ = false;      // created or locked by this object
+  bool committed_ = false;  // renamed into place: no longer ours to remove
+  FileError error_;
+};
+
+// An exclusive lock on an existing file, held until the object goes away,
+// so that nobody opens the database while it is being replaced.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // kInUse when another holder has the file locked. When there is no file
+  // at path, or it cannot be opened, there is nothing to guard and the
+  // result is ok, holding nothing.
+  [[nodiscard]] FileError Acquire(const std::string& path);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace guishudi

@@ -1,0 +1,23 @@
+// Loading a GBK source text and cutting it into lines, the way the text
+// sources of the converter have always been read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace guishudi {
+
+// The whole content of the file at path, or nothing when it cannot be read
+// (no permission, not a regular file, an I/O error).
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The lines of text, without their line ends. A line ends at CR LF, at a
+// lone LF or at a lone CR, so LF followed by CR ends two lines, the second
+// empty. A last line without a line end still counts; a text that ends with
+// a line end has no empty line after it. A zero byte ends the text: nothing
+// after it is read. The views point into text.
+[[nodiscard]] std::vector<std::string_view> SplitLines(std::string_view text);
+
+}  // namespace guishudi

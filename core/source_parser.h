@@ -1,0 +1,76 @@
+// Parsing and checking the two text sources of the converter.
+//
+// "address.txt": a header line whose text before the first "*" is the
+// number of prefixes, then one line per prefix in index order:
+//   field 1 * field 2 * place name * card type
+// "全国邮编与区号.txt": a header line with the number of regions, then
+//   province * city * postcode * area code
+//
+// Every line is trimmed as a whole (bytes of code 32 or less at both ends);
+// fields keep their spaces. Data lines shorter than 10 bytes (prefixes) or 6
+// bytes (regions) after trimming are skipped and take no entry.
+//
+// The parsers check everything that could make a database the reader
+// cannot trust, and give the first fault they find with its line; only a
+// source without fault is turned into bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace guishudi {
+
+inline constexpr std::size_t kMinPrefixLineSize = 10;
+inline constexpr std::size_t kMinRegionLineSize = 6;
+// Defaults for a region field that is not an integer.
+inline constexpr std::int32_t kDefaultPostcode = 366100;
+inline constexpr std::int32_t kDefaultAreaCode = 598;
+
+struct SourceFault {
+  enum class Kind {
+    kNone,
+    kUnreadable,         // the file exists but cannot be read
+    kEmpty,              // not one line
+    kCountOutOfRange,    // prefix header count not within 1 to 200000
+    kCountNotPositive,   // region header count of 0 or less
+    kCountMismatch,      // header count differs from the counted lines
+    kTooFewSeparators,   // a counted line with fewer than three "*"
+    kPrefixTextTooLong,  // stored prefix text above 99 bytes
+    kNamesTooLong,       // province and city above 23 bytes together
+  };
+
+  Kind kind = Kind::kNone;
+  std::size_t line = 0;  // 1-based physical line; 0 for the file as a whole
+  std::int32_t header_count = 0;
+  std::size_t counted_lines = 0;
+
+  [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
+};
+
+struct PrefixSource {
+  SourceFault fault;
+  // The prefix texts in their stored form, back to back, and where each one
+  // ends within `texts`; ends.size() is the header count.
+  std::string texts;
+  std::vector<std::uint32_t> ends;
+};
+
+struct RegionSource {
+  SourceFault fault;
+  // The encoded region records, format::kRegionRecordSize bytes each.
+  std::string records;
+  std::int32_t count = 0;
+};
+
+// The record count of a header line: its text before the first "*" read as
+// an integer; 0 when that is not an integer or there is no "*".
+[[nodiscard]] std::int32_t HeaderCount(std::string_view line);
+
+// REQUIRES: lines as SplitLines gives them.
+[[nodiscard]] PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines);
+[[nodiscard]] RegionSource ParseRegionSource(const std::vector<std::string_view>& lines);
+
+}  // namespace guishudi
