@@ -1,0 +1,257 @@
+#include "cli/commands.h"
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/gbk_codec.h"
+#include "cli/json.h"
+#include "cli/options.h"
+#include "core/converter.h"
+#include "core/data_file.h"
+#include "core/file_names.h"
+#include "core/gbk_texts.h"
+#include "core/query.h"
+
+namespace guishudi::cli {
+namespace {
+
+constexpr std::string_view kProgram = "guishudi-cli: ";
+
+// A notice as one line of GBK: the text alone, or caption, "：" and text.
+std::string NoticeLine(const Notice& notice) {
+  if (notice.plain()) return notice.text;
+  std::string line = notice.caption;
+  line.append(gbk::kFullWidthColon).append(notice.text);
+  return line;
+}
+
+// One of the window's texts as this run shows it: the GBK bytes themselves
+// with --raw, otherwise their UTF-8 form.
+Conversion Shown(const Options& options, std::string_view gbk) {
+  if (options.raw) return {std::string(gbk), std::nullopt};
+  return GbkToUtf8(gbk);
+}
+
+std::optional<std::string> AppDir(const Options& options) {
+  if (options.dir) return options.dir;
+  return ResolveAppDir();
+}
+
+// Opens address.dat exactly as the window does at start-up. The window
+// stays silent when it cannot; a command line has to say why it gave no
+// answer, so this reports it.
+std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
+  const std::optional<std::string> dir = AppDir(options);
+  if (!dir) {
+    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
+    return std::nullopt;
+  }
+  const std::string path = *dir + std::string(files::kDatabase);
+  DataFile db = DataFile::Open(path);
+  if (db.Usable()) return db;
+
+  // The program's own words, always in UTF-8: they travel with a path,
+  // which the file system gives in UTF-8.
+  const Conversion missing = GbkToUtf8(gbk::kMissingDatabaseText);
+  io.err << (missing.ok() ? missing.bytes : std::string("address.dat is missing")) << " (" << path
+         << ")\n";
+  if (FileExists(path)) {
+    io.err << kProgram << path
+           << " exists but cannot be opened: it is not a readable regular file, or another "
+              "program holds it\n";
+  }
+  return std::nullopt;
+}
+
+// The TEXT of a single query as GBK, or the exit status of a TEXT that the
+// window's input field could not hold.
+std::optional<std::string> QueryInput(const Options& options, const Io& io) {
+  std::string input = options.text;
+  if (!options.raw) {
+    Conversion gbk = Utf8ToGbk(options.text);
+    if (!gbk.ok()) {
+      io.err << kProgram << Describe(*gbk.error, options.text, "TEXT") << "\n";
+      return std::nullopt;
+    }
+    input = std::move(gbk.bytes);
+  }
+  if (input.size() > kMaxInputSize) {
+    io.err << kProgram << "TEXT takes " << input.size() << " bytes in GBK; the input holds at most "
+           << kMaxInputSize << "\n";
+    return std::nullopt;
+  }
+  return input;
+}
+
+int QueryOne(const Options& options, const Io& io) {
+  const std::optional<std::string> input = QueryInput(options, io);
+  if (!input) return kExitUsage;
+  const std::optional<DataFile> db = OpenDatabase(options, io);
+  if (!db) return kExitNoDatabase;
+
+  const QueryOutcome outcome =
+      RunQuery(*db, static_cast<int>(options.mode), *input, options.strict);
+  switch (outcome.kind) {
+    case QueryOutcome::Kind::kNothing:
+      // Only an unusable database gives nothing, and that was ruled out.
+      io.err << kProgram << "the query gave no answer\n";
+      return kExitNoDatabase;
+    case QueryOutcome::Kind::kNotice: {
+      const std::string gbk = NoticeLine(outcome.notice);
+      const Conversion line = Shown(options, gbk);
+      if (!line.ok()) {
+        io.err << kProgram << Describe(*line.error, gbk, "the notice") << "; --raw shows it\n";
+        return kExitUnshowable;
+      }
+      io.err << line.bytes << "\n";
+      return kExitNotice;
+    }
+    case QueryOutcome::Kind::kResult:
+      break;
+  }
+  const Conversion text = Shown(options, outcome.text);
+  if (!text.ok()) {
+    io.err << kProgram << Describe(*text.error, outcome.text, "the result") << "; --raw shows it\n";
+    return kExitUnshowable;
+  }
+  io.out << text.bytes;
+  // The window's lines end in CR LF, kept as they are; only a text that ends
+  // without a line break (the no-match text) gets a '\n', so that a terminal
+  // prompt starts on a line of its own. --raw adds nothing at all.
+  if (!options.raw && !text.bytes.ends_with('\n')) io.out << '\n';
+  return kExitAnswer;
+}
+
+// One batch answer as a JSON object. "kind" is "result" or "notice" for the
+// query's own outcomes, "none" when the query gave nothing, and "error" when
+// the line could not be asked or the answer not shown: then "text" says why.
+// "caption" is null unless a notice has one; "input" is null only when the
+// line itself cannot be written as UTF-8.
+std::string AnswerLine(const DataFile& db, const Options& options, const std::string& line) {
+  const auto object = [&](std::optional<std::string> input, std::string_view kind, std::string text,
+                          std::optional<std::string> caption) {
+    return JsonObject({{"input", std::move(input)},
+                       {"kind", std::string(kind)},
+                       {"text", std::move(text)},
+                       {"caption", std::move(caption)}});
+  };
+
+  std::string gbk;
+  std::optional<std::string> input;
+  if (options.raw) {
+    Conversion utf8 = GbkToUtf8(line);
+    if (!utf8.ok()) {
+      return object(std::nullopt, "error", Describe(*utf8.error, line, "the input line"),
+                    std::nullopt);
+    }
+    gbk = line;
+    input = std::move(utf8.bytes);
+  } else {
+    Conversion converted = Utf8ToGbk(line);
+    if (!converted.ok()) {
+      // Valid UTF-8 with a character GBK lacks can still be shown as input.
+      const bool showable = converted.error->kind == CodecError::Kind::kNotInGbk;
+      return object(showable ? std::optional(line) : std::nullopt, "error",
+                    Describe(*converted.error, line, "the input line"), std::nullopt);
+    }
+    gbk = std::move(converted.bytes);
+    input = line;
+  }
+  if (gbk.size() > kMaxInputSize) {
+    return object(input, "error",
+                  "the input line takes " + std::to_string(gbk.size()) +
+                      " bytes in GBK; the input holds at most " + std::to_string(kMaxInputSize),
+                  std::nullopt);
+  }
+
+  const QueryOutcome outcome = RunQuery(db, static_cast<int>(options.mode), gbk, options.strict);
+  switch (outcome.kind) {
+    case QueryOutcome::Kind::kNothing:
+      return object(input, "none", "", std::nullopt);
+    case QueryOutcome::Kind::kNotice: {
+      const Conversion text = GbkToUtf8(outcome.notice.text);
+      const Conversion caption = GbkToUtf8(outcome.notice.caption);
+      if (!text.ok() || !caption.ok()) {
+        return object(input, "error", "the notice is not valid GBK", std::nullopt);
+      }
+      return object(input, "notice", text.bytes,
+                    outcome.notice.plain() ? std::nullopt : std::optional(caption.bytes));
+    }
+    case QueryOutcome::Kind::kResult:
+      break;
+  }
+  const Conversion text = GbkToUtf8(outcome.text);
+  if (!text.ok()) {
+    return object(input, "error", Describe(*text.error, outcome.text, "the result"), std::nullopt);
+  }
+  return object(input, "result", text.bytes, std::nullopt);
+}
+
+int QueryBatch(const Options& options, const Io& io) {
+  const std::optional<DataFile> db = OpenDatabase(options, io);
+  if (!db) return kExitNoDatabase;
+  std::string line;
+  while (std::getline(io.in, line)) {
+    if (line.ends_with('\r')) line.pop_back();
+    // Flushed line by line, so that a program feeding lines one at a time
+    // gets each answer as soon as it is made.
+    io.out << AnswerLine(*db, options, line) << '\n' << std::flush;
+  }
+  return kExitAnswer;
+}
+
+int Convert(const Options& options, const Io& io) {
+  const std::optional<std::string> dir = AppDir(options);
+  if (!dir) {
+    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
+    return kExitNotice;
+  }
+  // The converter closes this handle and reopens it, as the window's is.
+  DataFile db = DataFile::Open(*dir + std::string(files::kDatabase));
+  bool told = false;
+  const NoticeSink show = [&](const Notice& notice) {
+    told = true;
+    // The success notice carries the information icon; the others are
+    // complaints and go where complaints go.
+    std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
+    const std::string gbk = NoticeLine(notice);
+    const Conversion line = Shown(options, gbk);
+    if (line.ok()) {
+      stream << line.bytes << "\n" << std::flush;
+    } else {
+      io.err << kProgram << Describe(*line.error, gbk, "a notice") << "\n";
+    }
+  };
+  const ConvertResult result = ConvertDatabase(*dir, db, show);
+  if (result == ConvertResult::kConverted) return kExitAnswer;
+  // The window says nothing more when a file operation fails; a script
+  // reading this output should not be left with silence and a status.
+  if (!told) io.err << kProgram << "the conversion failed; address.dat was not rebuilt\n";
+  return kExitNotice;
+}
+
+}  // namespace
+
+int Main(std::span<const std::string_view> args, const Io& io) {
+  const ParsedArguments parsed = ParseArguments(args);
+  if (!parsed.options) {
+    io.err << kProgram << parsed.error << "\n"
+           << UsageText() << "Run 'guishudi-cli --help' for more.\n";
+    return kExitUsage;
+  }
+  const Options& options = *parsed.options;
+  switch (options.command) {
+    case Command::kHelp:
+      io.out << HelpText();
+      return kExitAnswer;
+    case Command::kQuery:
+      return options.batch ? QueryBatch(options, io) : QueryOne(options, io);
+    case Command::kConvert:
+      return Convert(options, io);
+  }
+  return kExitUsage;
+}
+
+}  // namespace guishudi::cli

@@ -1,0 +1,30 @@
+// What guishudi-cli does once its arguments are parsed: the query (one TEXT
+// or a batch from standard input) and the conversion.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace guishudi::cli {
+
+// Exit statuses, also listed in the usage text.
+enum ExitStatus : int {
+  kExitAnswer = 0,      // a result on standard output (or a batch answered)
+  kExitNotice = 1,      // a notice on standard error; a conversion that did not convert
+  kExitUsage = 2,       // wrong usage, or a TEXT that cannot become GBK
+  kExitNoDatabase = 3,  // no usable address.dat
+  kExitUnshowable = 4,  // an answer that is not valid GBK, so has no UTF-8 form
+};
+
+struct Io {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Runs the command line given by args (without the program name) and gives
+// the exit status.
+[[nodiscard]] int Main(std::span<const std::string_view> args, const Io& io);
+
+}  // namespace guishudi::cli

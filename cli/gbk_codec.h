@@ -1,0 +1,45 @@
+// Conversion between the UTF-8 of the terminal and the GBK bytes the core
+// works on, through the C library's iconv.
+//
+// A text that cannot be converted is an error, reported with where it went
+// wrong; nothing is ever replaced by a question mark or dropped.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace guishudi::cli {
+
+struct CodecError {
+  enum class Kind {
+    kInvalidUtf8,  // the UTF-8 input is malformed or cut short
+    kNotInGbk,     // a valid character that GBK has no code for
+    kInvalidGbk,   // the GBK input is malformed or cut short
+    kNoConverter,  // the C library offers no GBK converter at all
+  };
+
+  Kind kind = Kind::kNoConverter;
+  std::size_t offset = 0;   // byte offset in the input where it went wrong
+  bool cut_short = false;   // the input ends inside the character at offset
+  char32_t code_point = 0;  // the character, for kNotInGbk
+};
+
+// Either the converted bytes or the reason they could not be made.
+struct Conversion {
+  std::string bytes;
+  std::optional<CodecError> error;
+
+  [[nodiscard]] bool ok() const { return !error.has_value(); }
+};
+
+[[nodiscard]] Conversion Utf8ToGbk(std::string_view utf8);
+[[nodiscard]] Conversion GbkToUtf8(std::string_view gbk);
+
+// One English sentence for a user, naming the offending character or byte;
+// `what` names the text ("TEXT", "the input line", "the result").
+[[nodiscard]] std::string Describe(const CodecError& error, std::string_view input,
+                                   std::string_view what);
+
+}  // namespace guishudi::cli

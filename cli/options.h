@@ -1,0 +1,45 @@
+// The command line of guishudi-cli, parsed into a plain struct.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/query.h"
+
+namespace guishudi::cli {
+
+enum class Command { kHelp, kQuery, kConvert };
+
+struct Options {
+  Command command = Command::kHelp;
+  std::optional<std::string> dir;  // nothing: the program's own directory
+  bool raw = false;                // TEXT and answers are GBK bytes, unconverted
+  QueryMode mode = QueryMode::kMobile;
+  bool strict = true;  // as the window's check box is at start
+  bool batch = false;  // TEXT was "-": one query per line of input
+  std::string text;
+
+  friend bool operator==(const Options&, const Options&) = default;
+};
+
+struct ParsedArguments {
+  std::optional<Options> options;  // nothing when the usage is wrong
+  std::string error;               // why, when it is wrong
+};
+
+// Parses the arguments after the program name. Options may stand anywhere
+// before "--"; everything after "--" is an operand, so a TEXT may begin
+// with '-'. A lone "-" as TEXT asks for batch mode.
+[[nodiscard]] ParsedArguments ParseArguments(std::span<const std::string_view> args);
+
+// The mode named on the command line, or nothing for an unknown name.
+[[nodiscard]] std::optional<QueryMode> ModeFromName(std::string_view name);
+
+// The four usage lines, and the same followed by what everything means;
+// lines end in '\n'.
+[[nodiscard]] std::string UsageText();
+[[nodiscard]] std::string HelpText();
+
+}  // namespace guishudi::cli
