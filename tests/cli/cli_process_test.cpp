@@ -1,0 +1,337 @@
+// Runs the built guishudi-cli as a separate process on a small database and
+// checks the bytes it writes and the status it exits with.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_file.h"
+#include "core/gbk_texts.h"
+#include "core/query.h"
+#include "tests/support/test_database.h"
+
+extern char** environ;
+
+namespace guishudi::cli {
+namespace {
+
+struct Exit {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Starts program with args, feeds it input on standard input and collects
+// both output streams until it ends. Polls all three pipes, so neither side
+// can stall on a full pipe.
+Exit RunProgram(const std::string& program, const std::vector<std::string>& args,
+                std::string_view input = {}) {
+  std::array<int, 2> in{}, out{}, err{};
+  if (::pipe2(in.data(), O_CLOEXEC) != 0 || ::pipe2(out.data(), O_CLOEXEC) != 0 ||
+      ::pipe2(err.data(), O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    ::close(in[1]);
+    ::close(out[0]);
+    ::close(err[0]);
+    return {};
+  }
+
+  Exit run;
+  std::size_t written = 0;
+  int to_child = in[1];
+  if (input.empty()) {
+    ::close(to_child);
+    to_child = -1;
+  }
+  std::array<int, 2> from_child{out[0], err[0]};
+  std::array<std::string*, 2> sinks{&run.out, &run.err};
+  while (to_child >= 0 || from_child[0] >= 0 || from_child[1] >= 0) {
+    std::array<pollfd, 3> fds{pollfd{to_child, POLLOUT, 0}, pollfd{from_child[0], POLLIN, 0},
+                              pollfd{from_child[1], POLLIN, 0}};
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (to_child >= 0 && fds[0].revents != 0) {
+      const ssize_t n = ::write(to_child, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 || written == input.size()) {
+        ::close(to_child);
+        to_child = -1;
+      }
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (from_child[i] < 0 || fds[i + 1].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(from_child[i], buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(from_child[i]);
+        from_child[i] = -1;
+      }
+    }
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return run;
+}
+
+const std::string kCli = GUISHUDI_CLI_PATH;
+
+// 福建厦门 on 1300000, 北京 on 1300001, nothing known on 1300002; four
+// regions, the last with an area code stored as -5.
+std::string FixtureDatabase() {
+  using test::Prefix;
+  using test::Region;
+  return test::BuildDatabase(
+      {Prefix{"\xb8\xa3\xbd\xa8\xcf\xc3\xc3\xc5", "\xd2\xc6\xb6\xaf\xc8\xab\xc7\xf2\xcd\xa8"},
+       Prefix{"\xb1\xb1\xbe\xa9", "\xc1\xaa\xcd\xa8"}, Prefix{}},
+      {Region{"\xb8\xa3\xbd\xa8", "\xcf\xc3\xc3\xc5", 361000, 592},   // 福建 厦门
+       Region{"\xb8\xa3\xbd\xa8", "", 350000, 591},                   // 福建
+       Region{"\xb1\xb1\xbe\xa9", "", 100000, 10},                    // 北京
+       Region{"\xce\xf7\xb2\xd8", "\xb2\xe2\xca\xd4", 850000, -5}});  // 西藏 测试
+}
+
+class CliProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::WriteFile(dir_.File("address.dat"), FixtureDatabase()); }
+
+  // The window's own answer, straight from the core. The database is closed
+  // again before the command runs, since only one process may hold it.
+  std::string CoreText(QueryMode mode, std::string_view gbk_input) const {
+    const DataFile db = DataFile::Open(dir_.File("address.dat"));
+    const QueryOutcome outcome = RunQuery(db, static_cast<int>(mode), gbk_input, true);
+    EXPECT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
+    return outcome.text;
+  }
+
+  test::TempDir dir_;
+};
+
+constexpr std::string_view kXiamenAnswer =
+    "手机：13000001234\r\n"
+    "地名：福建厦门\r\n"
+    "类型：移动全球通\r\n"
+    "\r\n"
+    "1：福建厦门 邮编：361000 区号：0592\r\n"
+    "2：福建 邮编：350000 区号：0591\r\n";
+
+TEST_F(CliProcessTest, AnswersNoticesAndRefusals) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> args;  // after --dir DIR
+    int status;
+    std::string out;
+    std::string err;  // exact, or the start of it when err_is_prefix
+    bool err_is_prefix = false;
+  };
+  const std::string raw_xiamen = CoreText(QueryMode::kMobile, "13000001234");
+  const Case cases[] = {
+      {"mobile lookup in UTF-8",
+       {"query", "mobile", "13000001234"},
+       0,
+       std::string(kXiamenAnswer),
+       ""},
+      {"mobile lookup in GBK is the window's text",
+       {"--raw", "query", "mobile", "13000001234"},
+       0,
+       raw_xiamen,
+       ""},
+      {"place name, strict by default",
+       {"query", "place", "福建 厦门"},
+       0,
+       "1：福建厦门 邮编：361000 区号：0592\r\n2：福建 邮编：350000 区号：0591\r\n",
+       ""},
+      {"place name, loose",
+       {"query", "place", "--loose", "福建 厦门"},
+       0,
+       "1：福建厦门 邮编：361000 区号：0592\r\n2：福建 邮编：350000 区号：0591\r\n"
+       "3：北京 邮编：100000 区号：010\r\n",
+       ""},
+      {"no match gets a line end in UTF-8",
+       {"query", "postcode", "999999"},
+       0,
+       "找不到符合的数据！\n",
+       ""},
+      {"but nothing added with --raw",
+       {"--raw", "query", "postcode", "999999"},
+       0,
+       std::string(gbk::kNoMatch),
+       ""},
+      {"a minus area code after --",
+       {"query", "areacode", "--", "-5"},
+       0,
+       "1：西藏测试 邮编：850000 区号：0-5\r\n",
+       ""},
+      {"notice with caption",
+       {"query", "mobile", "1400000"},
+       1,
+       "",
+       "输入错误：请输入合理的手机号码，支持13、15开头的手机号码！\n"},
+      {"plain notice in GBK",
+       {"--raw", "query", "mobile", "130"},
+       1,
+       "",
+       std::string(gbk::kTooShortMobileText) + "\n"},
+      {"empty input", {"query", "place", "  "}, 1, "", "先输入：请输入要查询的数据！\n"},
+      {"TEXT that GBK cannot hold",
+       {"query", "place", "福建😀"},
+       2,
+       "",
+       "guishudi-cli: TEXT holds the character \"😀\" (U+1F600) that GBK cannot write\n"},
+      {"TEXT that is not UTF-8",
+       {"query", "place", "\xb8\xa3"},
+       2,
+       "",
+       "guishudi-cli: TEXT is not valid UTF-8 (byte 0xB8 at offset 0)\n"},
+      {"TEXT longer than the input field",
+       {"query", "place", std::string(100, '1')},
+       2,
+       "",
+       "guishudi-cli: TEXT takes 100 bytes in GBK; the input holds at most 99\n"},
+      {"a minus TEXT without --",
+       {"query", "areacode", "-5"},
+       2,
+       "",
+       "guishudi-cli: unknown option '-5' (put -- before a TEXT that begins with '-')\nUsage:\n",
+       true},
+      {"unknown mode", {"query", "phone", "1"}, 2, "", "guishudi-cli: unknown MODE 'phone'", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--dir", dir_.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Exit run = RunProgram(kCli, args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    if (c.err_is_prefix) {
+      EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    } else {
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+}
+
+TEST_F(CliProcessTest, BatchAnswersEveryLineAsJson) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"UTF-8 lines",
+       {"query", "mobile", "-"},
+       "13000001234\r\n1400000\n\n福建😀\n\xff\n13000021234",
+       {R"j({"input": "13000001234", "kind": "result", "text": "手机：13000001234\r\n)j"
+        R"j(地名：福建厦门\r\n类型：移动全球通\r\n\r\n1：福建厦门 邮编：361000 区号：0592\r\n)j"
+        R"j(2：福建 邮编：350000 区号：0591\r\n", "caption": null})j",
+        R"j({"input": "1400000", "kind": "notice", "text": "请输入合理的手机号码，)j"
+        R"j(支持13、15开头的手机号码！", "caption": "输入错误"})j",
+        R"j({"input": "", "kind": "notice", "text": "请输入要查询的数据！", "caption": "先输入"})j",
+        R"j({"input": "福建😀", "kind": "error", "text": "the input line holds the character )j"
+        R"j(\"😀\" (U+1F600) that GBK cannot write", "caption": null})j",
+        R"j({"input": null, "kind": "error", "text": "the input line is not valid UTF-8 )j"
+        R"j((byte 0xFF at offset 0)", "caption": null})j",
+        R"j({"input": "13000021234", "kind": "result", "text": "手机：13000021234\r\n)j"
+        R"j(地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！", "caption": null})j"}},
+      {"GBK lines, still UTF-8 JSON",
+       {"--raw", "query", "place", "-"},
+       "\xb8\xa3\xbd\xa8 \xcf\xc3\xc3\xc5\r\n\xff\n",  // 福建 厦门
+       {R"j({"input": "福建 厦门", "kind": "result", "text": "1：福建厦门 邮编：361000 )j"
+        R"j(区号：0592\r\n2：福建 邮编：350000 区号：0591\r\n", "caption": null})j",
+        R"j({"input": null, "kind": "error", "text": "the input line is not valid GBK )j"
+        R"j((byte 0xFF at offset 0)", "caption": null})j"}},
+      {"no input, no answers", {"query", "postcode", "-"}, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--dir", dir_.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Exit run = RunProgram(kCli, args, c.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(run.out, expected);
+  }
+}
+
+TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
+  const std::string missing = "软件目录下缺少“address.dat”这个数据库，无法正常运行！ (";
+
+  test::TempDir empty;
+  for (const std::string mode : {"mobile", "postcode"}) {
+    SCOPED_TRACE(mode);
+    const Exit run = RunProgram(kCli, {"--dir", empty.path(), "query", mode, "13000001234"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, missing + empty.path() + "address.dat)\n");
+  }
+  {
+    SCOPED_TRACE("batch");
+    const Exit run = RunProgram(kCli, {"--dir", empty.path(), "query", "mobile", "-"}, "1\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+  }
+
+  // A window of this program holds the file while it runs.
+  const DataFile held = DataFile::Open(dir_.File("address.dat"));
+  ASSERT_TRUE(held.Usable());
+  const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.substr(0, missing.size()), missing);
+  EXPECT_NE(run.err.find("exists but cannot be opened"), std::string::npos) << run.err;
+}
+
+TEST_F(CliProcessTest, LooksBesideItselfWithoutDir) {
+  namespace fs = std::filesystem;
+  const std::string copy = dir_.File("guishudi-cli");
+  fs::copy_file(kCli, copy);
+  const Exit run = RunProgram(copy, {"query", "mobile", "13000001234"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kXiamenAnswer);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CliHelpTest, HelpGoesToStandardOutput) {
+  const Exit run = RunProgram(kCli, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, 7), "Usage:\n");
+  EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace guishudi::cli

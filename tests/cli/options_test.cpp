@@ -1,0 +1,104 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace guishudi::cli {
+namespace {
+
+ParsedArguments Parse(std::vector<std::string_view> args) { return ParseArguments(args); }
+
+Options Query(QueryMode mode, std::string text) {
+  Options o;
+  o.command = Command::kQuery;
+  o.mode = mode;
+  o.text = std::move(text);
+  return o;
+}
+
+TEST(OptionsTest, GoodUsages) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string_view> args;
+    Options expected;
+  };
+  Options raw_place = Query(QueryMode::kPlaceName, "福建 厦门");
+  raw_place.raw = true;
+  raw_place.strict = false;
+  Options with_dir = Query(QueryMode::kPostcode, "350000");
+  with_dir.dir = "/srv/guishudi/";
+  Options batch = Query(QueryMode::kMobile, "");
+  batch.batch = true;
+  Options convert;
+  convert.command = Command::kConvert;
+  convert.dir = "data/";
+  convert.raw = true;
+
+  const Case cases[] = {
+      {"mobile, strict by default",
+       {"query", "mobile", "13800138000"},
+       Query(QueryMode::kMobile, "13800138000")},
+      {"every mode name", {"query", "areacode", "0592"}, Query(QueryMode::kAreaCode, "0592")},
+      {"loose and raw", {"--raw", "query", "place", "--loose", "福建 厦门"}, raw_place},
+      {"options may stand anywhere",
+       {"query", "--loose", "place", "福建 厦门", "--raw"},
+       raw_place},
+      {"dir gets its slash", {"--dir", "/srv/guishudi", "query", "postcode", "350000"}, with_dir},
+      {"dir keeps its slash", {"--dir=/srv/guishudi/", "query", "postcode", "350000"}, with_dir},
+      {"-- lets TEXT begin with a minus",
+       {"query", "areacode", "--", "-5"},
+       Query(QueryMode::kAreaCode, "-5")},
+      {"options before --",
+       {"--dir", "/srv/guishudi", "query", "postcode", "--", "350000"},
+       with_dir},
+      {"after -- an option is text",
+       {"query", "place", "--", "--raw"},
+       Query(QueryMode::kPlaceName, "--raw")},
+      {"empty TEXT is still a TEXT", {"query", "mobile", ""}, Query(QueryMode::kMobile, "")},
+      {"- reads standard input", {"query", "mobile", "-"}, batch},
+      {"convert", {"--raw", "convert", "--dir", "data"}, convert},
+      {"help", {"--help"}, Options{}},
+      {"help wins", {"query", "mobile", "-h"}, Options{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedArguments parsed = Parse(c.args);
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ(*parsed.options, c.expected);
+  }
+}
+
+TEST(OptionsTest, BadUsagesSayWhy) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view reason;  // a part of the error
+  };
+  const Case cases[] = {
+      {{}, "no command"},
+      {{"find", "mobile", "1"}, "unknown command 'find'"},
+      {{"query"}, "MODE and a TEXT"},
+      {{"query", "phone", "1380013"}, "unknown MODE 'phone'"},
+      {{"query", "mobile"}, "needs a TEXT"},
+      {{"query", "place", "福建", "厦门"}, "one TEXT"},
+      {{"query", "areacode", "-5"}, "unknown option '-5'"},
+      {{"--verbose", "query", "mobile", "1"}, "unknown option '--verbose'"},
+      {{"query", "mobile", "1", "--dir"}, "--dir needs a directory"},
+      {{"--dir=", "convert"}, "--dir needs a directory"},
+      {{"convert", "now"}, "no operands"},
+      {{"--loose", "convert"}, "--loose belongs to query"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (std::string_view a : c.args) joined.append(a).append(" ");
+    SCOPED_TRACE(joined);
+    const ParsedArguments parsed = Parse(c.args);
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << parsed.error;
+  }
+}
+
+}  // namespace
+}  // namespace guishudi::cli
