@@ -325,6 +325,38 @@ TEST_F(CliProcessTest, LooksBesideItselfWithoutDir) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(CliConvertTest, RebuildsTheDatabaseThenAnswersFromIt) {
+  test::TempDir dir;
+  {
+    SCOPED_TRACE("no sources: the window's notice, nothing written");
+    const Exit run = RunProgram(kCli, {"--dir", dir.path(), "convert"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "软件目录下没有“全国邮编与区号.txt”这个数据文件，无法转换！\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("address.dat")));
+  }
+
+  // 1300000 福建厦门 移动全球通, 1300001 unknown; 福建 厦门 361000 0592.
+  test::WriteFile(dir.File("address.txt"),
+                  "2*\r\n1300000*1*\xb8\xa3\xbd\xa8\xcf\xc3\xc3\xc5*"
+                  "\xd2\xc6\xb6\xaf\xc8\xab\xc7\xf2\xcd\xa8\r\n"
+                  "1300001*1*\xce\xb4\xd6\xaa*\xce\xb4\xd6\xaa\r\n");
+  test::WriteFile(dir.File("全国邮编与区号.txt"),
+                  "1*\r\n\xb8\xa3\xbd\xa8*\xcf\xc3\xc3\xc5*361000*0592\r\n");
+  {
+    SCOPED_TRACE("both sources");
+    const Exit run = RunProgram(kCli, {"--dir", dir.path(), "convert"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "完成：数据转换成功，已保存到软件目录下的“address.dat”文件里！\n");
+    EXPECT_EQ(run.err, "");
+  }
+  const Exit run = RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "1300000"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "手机：1300000\r\n地名：福建厦门\r\n类型：移动全球通\r\n\r\n"
+            "1：福建厦门 邮编：361000 区号：0592\r\n");
+}
+
 TEST(CliHelpTest, HelpGoesToStandardOutput) {
   const Exit run = RunProgram(kCli, {"--help"});
   EXPECT_EQ(run.status, 0);
