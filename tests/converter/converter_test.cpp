@@ -1,0 +1,486 @@
+#include "core/converter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "core/file_names.h"
+#include "core/gbk_texts.h"
+#include "core/query.h"
+#include "tests/converter/gbk.h"
+#include "tests/support/test_database.h"
+
+namespace guishudi {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using test::Gbk;
+using test::Utf8;
+
+// Well-formed sources that touch every rule: skipped short and blank lines,
+// unknown names and types, a type with stars, an empty name, a line with
+// blanks around it, fields that are not integers, an empty city.
+}  // namespace
+
+// Notices print as they read.
+void PrintTo(const Notice& notice, std::ostream* os) {
+  *os << "{\"" << test::Utf8(notice.text) << "\", \"" << test::Utf8(notice.caption) << "\", icon "
+      << static_cast<int>(notice.icon) << "}";
+}
+
+namespace {
+
+const std::string kPrefixSource =
+    Gbk("7*号段*区号*地名*类型\r\n"
+        "1300000*0591*福建福州*全球通\r\n"
+        "1300001*0591*未知*神州行\r\n"
+        "short\r\n"
+        "1300002*010*北京*未知\r\n"
+        "\r\n"
+        "1300003*0000*未知*未知\r\n"
+        "1300004*0591*未知 *卡*类*型\r\n"
+        "1300005*0591**动感地带\r\n"
+        "  1300006*021*上海*全球通  \t\r\n");
+
+const std::string kRegionSource =
+    Gbk("6*省*市*邮编*区号\n"
+        "福建*福州*350000*0591\n"
+        "福建**350000*0598\n"
+        "北京*北京*100000*010\n"
+        "x\n"
+        "福建*厦门*abc*0592\n"
+        "福建*泉州*362000*abc\r"
+        "上海*上海*200000*021");
+
+std::string ExpectedDatabase() {
+  const std::string z(1, '\0');
+  const std::vector<std::string> texts = {
+      Gbk("福建福州") + z + Gbk("全球通"),
+      z + z + Gbk("神州行"),
+      Gbk("北京") + z + z,
+      z + z + z,
+      Gbk("未知 ") + z + Gbk("卡*类*型"),
+      z + Gbk("动感地带"),
+      Gbk("上海") + z + Gbk("全球通"),
+  };
+  const std::vector<test::Region> regions = {
+      {Gbk("福建"), Gbk("福州"), 350000, 591}, {Gbk("福建"), "", 350000, 598},
+      {Gbk("北京"), Gbk("北京"), 100000, 10},  {Gbk("福建"), Gbk("厦门"), 366100, 592},
+      {Gbk("福建"), Gbk("泉州"), 362000, 598}, {Gbk("上海"), Gbk("上海"), 200000, 21},
+  };
+  return test::BuildDatabaseFromTexts(texts, regions);
+}
+
+// The database in place before a conversion: one prefix, one region.
+const std::string kOldDatabase = test::BuildDatabase({{Gbk("福建厦门"), Gbk("全球通")}},
+                                                     {{Gbk("福建"), Gbk("厦门"), 361000, 592}});
+
+Notice Success() {
+  return {std::string(gbk::kConvertedText), std::string(gbk::kConvertedCaption),
+          NoticeIcon::kInformation};
+}
+
+Notice Error(std::string_view utf8) {
+  return {Gbk(utf8), std::string(gbk::kErrorCaption), NoticeIcon::kStop};
+}
+
+std::string ResultOf(const QueryOutcome& outcome) {
+  EXPECT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
+  return outcome.text;
+}
+
+// A program directory with its database open, as after start-up.
+struct Workspace {
+  test::TempDir dir;
+  DataFile db;
+  std::vector<Notice> notices;
+  // Whether the database was open when each notice was given.
+  std::vector<bool> open_at_notice;
+  ConvertOptions options;
+
+  explicit Workspace(bool with_old_database = true) {
+    options.pause = 0ms;
+    if (with_old_database) {
+      test::WriteFile(Path(files::kDatabase), kOldDatabase);
+      db = DataFile::Open(Path(files::kDatabase));
+    }
+  }
+
+  [[nodiscard]] std::string Path(std::string_view name) const { return dir.File(name); }
+
+  void WriteSources(const std::string& prefixes, const std::string& regions) {
+    test::WriteFile(Path(files::kPrefixSource), prefixes);
+    test::WriteFile(Path(files::kRegionSource), regions);
+  }
+
+  ConvertResult Convert(const NoticeSink& also = {}) {
+    return ConvertDatabase(
+        dir.path(), db,
+        [&](const Notice& notice) {
+          notices.push_back(notice);
+          open_at_notice.push_back(db.Usable());
+          if (also) also(notice);
+        },
+        options);
+  }
+
+  [[nodiscard]] std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    DIR* d = ::opendir(dir.path().c_str());
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+    return names;
+  }
+
+  [[nodiscard]] std::string Database() const { return test::ReadFile(Path(files::kDatabase)); }
+};
+
+const std::set<std::string> kConvertedEntries = {std::string(files::kDatabase),
+                                                 std::string(files::kPrefixSource),
+                                                 std::string(files::kRegionSource)};
+
+// The old database is byte for byte as it was, open again, and answers.
+void ExpectOldDatabaseKept(const Workspace& w) {
+  EXPECT_EQ(w.Database(), kOldDatabase);
+  ASSERT_TRUE(w.db.Usable());
+  EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, 2, "361000", true))),
+            "1：福建厦门 邮编：361000 区号：0592\r\n");
+  EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, 0, "13000000000", true))),
+            "手机：13000000000\r\n地名：福建厦门\r\n类型：全球通\r\n\r\n"
+            "1：福建厦门 邮编：361000 区号：0592\r\n");
+}
+
+TEST(ConvertDatabase, WritesTheLayoutByteForByte) {
+  for (const bool with_old_database : {true, false}) {
+    SCOPED_TRACE(with_old_database ? "replacing a database" : "the first database");
+    Workspace w(with_old_database);
+    w.WriteSources(kPrefixSource, kRegionSource);
+
+    EXPECT_EQ(w.Convert(), ConvertResult::kConverted);
+    EXPECT_EQ(w.Database(), ExpectedDatabase());
+    EXPECT_EQ(w.notices, std::vector<Notice>{Success()});
+    EXPECT_TRUE(w.db.Usable());
+    EXPECT_EQ(w.Entries(), kConvertedEntries);
+  }
+}
+
+TEST(ConvertDatabase, TheNewDatabaseAnswersQueries) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
+
+  struct Case {
+    int mode;
+    std::string_view input;
+    std::string_view result;
+  };
+  const Case cases[] = {
+      {0, "13000001234",
+       "手机：13000001234\r\n地名：福建福州\r\n类型：全球通\r\n\r\n"
+       "1：福建福州 邮编：350000 区号：0591\r\n2：福建 邮编：350000 区号：0598\r\n"},
+      {0, "13000041234",
+       "手机：13000041234\r\n地名：未知 \r\n类型：卡*类*型\r\n\r\n找不到符合的数据！"},
+      // Beyond the seven prefixes of this source: unknown, not damaged.
+      {0, "15999991234", "手机：15999991234\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！"},
+      {2, "366100", "1：福建厦门 邮编：366100 区号：0592\r\n"},
+      {3, "0598", "1：福建 邮编：350000 区号：0598\r\n2：福建泉州 邮编：362000 区号：0598\r\n"},
+      {3, "10", "1：北京北京 邮编：100000 区号：010\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, c.mode, Gbk(c.input), true))), c.result);
+  }
+}
+
+TEST(ConvertDatabase, AFullPrefixSourceFillsEveryEntry) {
+  constexpr int kCount = 200000;
+  std::string prefixes = "200000*\r\n";
+  std::vector<test::Prefix> expected;
+  for (int i = 0; i < kCount; ++i) {
+    const int prefix = i < 100000 ? 1300000 + i : 1400000 + i;
+    const std::string name = "P" + std::to_string(i);
+    prefixes += std::to_string(prefix) + "*0*" + name + "*T\r\n";
+    expected.push_back({name, "T"});
+  }
+  const std::vector<test::Region> regions = {{"P", "", 1, 2}};
+  Workspace w;
+  w.WriteSources(prefixes, "1*\r\nP**1*2\r\n");
+
+  ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
+  EXPECT_EQ(w.Database(), test::BuildDatabase(expected, regions));
+  for (const auto& [number, name] : {std::pair{"13000000000", "P0"},
+                                     {"13999990000", "P99999"},
+                                     {"15000000000", "P100000"},
+                                     {"15999990000", "P199999"}}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(ResultOf(RunQuery(w.db, 0, number, true)),
+              Gbk("手机：") + number + "\r\n" + Gbk("地名：") + name + "\r\n" + Gbk("类型：") +
+                  "T\r\n\r\n1" + Gbk("：") + "P " + Gbk("邮编：") + "000001 " + Gbk("区号：") +
+                  "02\r\n");
+  }
+}
+
+TEST(ConvertDatabase, TheSuccessNoticeComesWithTheNewFileInPlace) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  std::string database_at_notice;
+  std::set<std::string> entries_at_notice;
+  ASSERT_EQ(w.Convert([&](const Notice&) {
+    database_at_notice = w.Database();
+    entries_at_notice = w.Entries();
+  }),
+            ConvertResult::kConverted);
+
+  EXPECT_EQ(database_at_notice, ExpectedDatabase());
+  EXPECT_EQ(entries_at_notice, kConvertedEntries);
+  // Closed while converting, reopened only after the notice.
+  EXPECT_EQ(w.open_at_notice, std::vector<bool>{false});
+  EXPECT_TRUE(w.db.Usable());
+}
+
+TEST(ConvertDatabase, MissingSourcesAreNamedAndNothingIsTouched) {
+  struct Case {
+    std::string_view name;
+    bool has_prefixes;
+    bool has_regions;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"neither source: the region source is named", false, false,
+       "软件目录下没有“全国邮编与区号.txt”这个数据文件，无法转换！"},
+      {"no region source", true, false,
+       "软件目录下没有“全国邮编与区号.txt”这个数据文件，无法转换！"},
+      {"no prefix source", false, true, "软件目录下没有“address.txt”这个数据文件，无法转换！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    if (c.has_prefixes) test::WriteFile(w.Path(files::kPrefixSource), kPrefixSource);
+    if (c.has_regions) test::WriteFile(w.Path(files::kRegionSource), kRegionSource);
+    const std::set<std::string> before = w.Entries();
+
+    EXPECT_EQ(w.Convert(), ConvertResult::kRefused);
+    const Notice plain{Gbk(c.text), {}, NoticeIcon::kNone};
+    EXPECT_EQ(w.notices, std::vector<Notice>{plain});
+    EXPECT_EQ(w.open_at_notice, std::vector<bool>{true});
+    EXPECT_EQ(w.Entries(), before);
+    ExpectOldDatabaseKept(w);
+  }
+}
+
+TEST(ConvertDatabase, MalformedSourcesAreRefusedBeforeAnythingIsTouched) {
+  const std::string good_line = Gbk("1300000*0591*福建福州*全球通\r\n");
+  struct Case {
+    std::string_view name;
+    std::string prefixes;
+    std::string regions;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"prefix count differs from the lines", "3*\r\n" + good_line + good_line, kRegionSource,
+       "“address.txt”第1行的记录数是3，但实际有2行数据，无法转换！"},
+      {"prefix header without a star", "1\r\n" + good_line, kRegionSource,
+       "“address.txt”第1行的记录数是0，应在1到200000之间，无法转换！"},
+      {"prefix count above 200000", "200001*\r\n" + good_line, kRegionSource,
+       "“address.txt”第1行的记录数是200001，应在1到200000之间，无法转换！"},
+      {"prefix line with two stars",
+       Gbk("2*\n1300000*0591*福建福州*全球通\n\r1300001*0591*福州全球通\r\n"), kRegionSource,
+       "“address.txt”第4行的“*”分隔符不足3个，无法转换！"},
+      {"prefix text above 99 bytes",
+       "1*\r\n1*2*" + std::string(50, 'n') + "*" + std::string(49, 't') + "\r\n", kRegionSource,
+       "“address.txt”第2行的地名和类型太长，超过99字节，无法转换！"},
+      {"empty prefix source", "", kRegionSource, "“address.txt”里没有任何内容，无法转换！"},
+      {"region count differs from the lines", kPrefixSource, Gbk("2*\r\n福建*福州*350000*0591\r\n"),
+       "“全国邮编与区号.txt”第1行的记录数是2，但实际有1行数据，无法转换！"},
+      {"region count of 0", kPrefixSource, "0*\r\n",
+       "“全国邮编与区号.txt”第1行的记录数是0，应大于0，无法转换！"},
+      {"region line with two stars", kPrefixSource, Gbk("1*\r\n\r\n福建*福州*350000\r\n"),
+       "“全国邮编与区号.txt”第3行的“*”分隔符不足3个，无法转换！"},
+      {"province and city above 23 bytes", kPrefixSource,
+       Gbk("1*\r\n福建*福州福州福州福州福州福*350000*0591\r\n"),
+       "“全国邮编与区号.txt”第2行的省名和城市名太长，合计超过23字节，无法转换！"},
+      {"region source that ends before its first line", kPrefixSource, "\0"s + kRegionSource,
+       "“全国邮编与区号.txt”里没有任何内容，无法转换！"},
+      {"both malformed: the prefix source is named", "", "",
+       "“address.txt”里没有任何内容，无法转换！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    w.WriteSources(c.prefixes, c.regions);
+
+    EXPECT_EQ(w.Convert(), ConvertResult::kRefused);
+    EXPECT_EQ(w.notices, std::vector<Notice>{Error(c.text)});
+    EXPECT_EQ(w.open_at_notice, std::vector<bool>{true});
+    EXPECT_EQ(w.Entries(), kConvertedEntries);
+    ExpectOldDatabaseKept(w);
+  }
+}
+
+TEST(ConvertDatabase, ASourceThatCannotBeReadIsRefused) {
+  struct Case {
+    std::string_view unreadable;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {files::kPrefixSource, "读取“address.txt”这个数据文件时出错，无法转换！"},
+      {files::kRegionSource, "读取“全国邮编与区号.txt”这个数据文件时出错，无法转换！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unreadable);
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    // Tests run as root, who may read anything: a directory stands in.
+    ASSERT_EQ(::unlink(w.Path(c.unreadable).c_str()), 0);
+    ASSERT_EQ(::mkdir(w.Path(c.unreadable).c_str(), 0755), 0);
+
+    EXPECT_EQ(w.Convert(), ConvertResult::kRefused);
+    EXPECT_EQ(w.notices, std::vector<Notice>{Error(c.text)});
+    EXPECT_EQ(w.Entries(), kConvertedEntries);
+    ExpectOldDatabaseKept(w);
+  }
+}
+
+TEST(ConvertDatabase, FindsTheRegionSourceUnderItsGbkName) {
+  Workspace w;
+  test::WriteFile(w.Path(files::kPrefixSource), kPrefixSource);
+  test::WriteFile(w.Path(files::kRegionSourceGbk), kRegionSource);
+  EXPECT_EQ(w.Convert(), ConvertResult::kConverted);
+  EXPECT_EQ(w.Database(), ExpectedDatabase());
+
+  // With both names present the UTF-8 one is read; the other is malformed.
+  Workspace both;
+  both.WriteSources(kPrefixSource, kRegionSource);
+  test::WriteFile(both.Path(files::kRegionSourceGbk), "");
+  EXPECT_EQ(both.Convert(), ConvertResult::kConverted);
+  EXPECT_EQ(both.Database(), ExpectedDatabase());
+}
+
+const std::set<std::string_view> kWriteFailures = {
+    "数据转换失败：写入“addr_text.dat”文件时出错（磁盘空间不足）。原来的“address.dat”没有改动！",
+    "数据转换失败：写入“address.dat.tmp”文件时出错（磁盘空间不足）。原来的“address.dat”没有改动！",
+};
+
+TEST(ConvertDatabase, AWriteThatFailsPartWayKeepsTheOldDatabase) {
+  // Small buffers make this small conversion take many writes.
+  int writes = 0;
+  {
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    w.options.write_buffer_size = 16;
+    w.options.allow_write = [&] { return ++writes > 0; };
+    ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
+    ASSERT_GT(writes, 20);
+  }
+
+  std::set<std::string> texts_seen;
+  for (int k = 1; k <= writes; ++k) {
+    SCOPED_TRACE("failing write " + std::to_string(k) + " of " + std::to_string(writes));
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    w.options.write_buffer_size = 16;
+    int n = 0;
+    w.options.allow_write = [&] { return ++n != k; };
+
+    EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
+    ASSERT_EQ(w.notices.size(), 1u);
+    const std::string text = Utf8(w.notices[0].text);
+    EXPECT_TRUE(kWriteFailures.contains(text)) << text;
+    EXPECT_EQ(w.notices[0], Error(text));
+    texts_seen.insert(text);
+    EXPECT_EQ(w.open_at_notice, std::vector<bool>{false});
+    EXPECT_EQ(w.Entries(), kConvertedEntries);
+    ExpectOldDatabaseKept(w);
+  }
+  // Both files were made to fail somewhere.
+  EXPECT_EQ(texts_seen.size(), kWriteFailures.size());
+}
+
+TEST(ConvertDatabase, AFailedRenameKeepsWhatWasThere) {
+  Workspace w(false);
+  w.WriteSources(kPrefixSource, kRegionSource);
+  // A directory cannot be replaced by a file.
+  ASSERT_EQ(::mkdir(w.Path(files::kDatabase).c_str(), 0755), 0);
+  test::WriteFile(w.Path(files::kDatabase) + "/inside", "kept");
+
+  EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
+  EXPECT_EQ(w.notices,
+            std::vector<Notice>{Error(
+                "数据转换失败：无法用新文件替换“address.dat”。原来的“address.dat”没有改动！")});
+  EXPECT_EQ(w.Entries(), kConvertedEntries);
+  EXPECT_EQ(test::ReadFile(w.Path(files::kDatabase) + "/inside"), "kept");
+  EXPECT_FALSE(w.db.Usable());
+}
+
+TEST(ConvertDatabase, ADatabaseHeldByAnotherProgramIsLeftAlone) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  w.db.Close();
+  DataFile other = DataFile::Open(w.Path(files::kDatabase));
+  ASSERT_TRUE(other.Usable());
+
+  EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
+  EXPECT_EQ(w.notices,
+            std::vector<Notice>{Error(
+                "数据转换失败：“address.dat”文件正被其他程序使用。原来的“address.dat”没有改动！")});
+  EXPECT_EQ(w.Entries(), kConvertedEntries);
+  EXPECT_EQ(w.Database(), kOldDatabase);
+  // The other holder still has it, so it cannot be reopened here.
+  EXPECT_FALSE(w.db.Usable());
+  other.Close();
+}
+
+TEST(ConvertDatabase, AScratchFileHeldByAnotherProgramIsLeftAlone) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  test::WriteFile(w.Path(files::kScratch), "theirs");
+  const int held = ::open(w.Path(files::kScratch).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
+  EXPECT_EQ(
+      w.notices,
+      std::vector<Notice>{Error(
+          "数据转换失败：“addr_text.dat”文件正被其他程序使用。原来的“address.dat”没有改动！")});
+  std::set<std::string> entries = kConvertedEntries;
+  entries.insert(std::string(files::kScratch));
+  EXPECT_EQ(w.Entries(), entries);
+  EXPECT_EQ(test::ReadFile(w.Path(files::kScratch)), "theirs");
+  ExpectOldDatabaseKept(w);
+  ::close(held);
+}
+
+TEST(ConvertDatabase, TakesOverFilesLeftByAnInterruptedConversion) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  test::WriteFile(w.Path(files::kScratch), std::string(5000, 'x'));
+  test::WriteFile(w.Path(files::kDatabaseTemp), std::string(5000, 'y'));
+
+  EXPECT_EQ(w.Convert(), ConvertResult::kConverted);
+  EXPECT_EQ(w.Database(), ExpectedDatabase());
+  EXPECT_EQ(w.Entries(), kConvertedEntries);
+}
+
+TEST(ConvertDatabase, KeepsThePermissionsOfTheOldDatabase) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  ASSERT_EQ(::chmod(w.Path(files::kDatabase).c_str(), 0640), 0);
+
+  ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
+  struct stat info {};
+  ASSERT_EQ(::stat(w.Path(files::kDatabase).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace guishudi

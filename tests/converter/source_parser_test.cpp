@@ -1,0 +1,229 @@
+#include "core/source_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "core/address_format.h"
+#include "core/source_lines.h"
+#include "tests/converter/gbk.h"
+
+namespace guishudi {
+namespace {
+
+using namespace std::string_literals;
+using test::Gbk;
+
+PrefixSource ParsePrefixText(const std::string& text) {
+  return ParsePrefixSource(SplitLines(text));
+}
+
+RegionSource ParseRegionText(const std::string& text) {
+  return ParseRegionSource(SplitLines(text));
+}
+
+TEST(HeaderCount, IsTheIntegerBeforeTheFirstStar) {
+  struct Case {
+    std::string_view line;
+    std::int32_t count;
+  };
+  const Case cases[] = {
+      {"200000*", 200000}, {"200000*anything*else", 200000},
+      {"200000", 0},       {"", 0},
+      {"*5", 0},           {"abc*", 0},
+      {"12 *", 0},         {"  12*", 12},
+      {"\t12*  ", 12},     {"0598*", 598},
+      {"-3*", -3},         {"$10*", 16},
+      {"99999999999*", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(HeaderCount(c.line), c.count);
+  }
+}
+
+TEST(ParsePrefixSource, StoresEachLineAsItsPrefixText) {
+  struct Case {
+    std::string_view name;
+    std::string line;         // GBK
+    std::string stored_text;  // GBK
+  };
+  const std::string z(1, '\0');
+  const Case cases[] = {
+      {"known name and type", Gbk("1300000*0591*福建福州*全球通"),
+       Gbk("福建福州") + z + Gbk("全球通")},
+      {"both unknown: three zero bytes", Gbk("1300000*0591*未知*未知"), z + z + z},
+      {"unknown name: two zero bytes, then the type", Gbk("1300000*0591*未知*神州行"),
+       z + z + Gbk("神州行")},
+      {"unknown type: the name and two zero bytes", Gbk("1300000*0591*福建福州*未知"),
+       Gbk("福建福州") + z + z},
+      {"unknown followed by a space is an ordinary name", Gbk("1300000*0591*未知 *全球通"),
+       Gbk("未知 ") + z + Gbk("全球通")},
+      {"unknown twice over is an ordinary type", Gbk("1300000*0591*福州*未知未知"),
+       Gbk("福州") + z + Gbk("未知未知")},
+      {"the type is everything after the third star", Gbk("1300000*0591*福州*卡*类*型"),
+       Gbk("福州") + z + Gbk("卡*类*型")},
+      {"empty name: a name of length zero", Gbk("1300000*0591**全球通"), z + Gbk("全球通")},
+      {"empty name, unknown type", Gbk("1300000*0591**未知"), z + z},
+      {"empty type", Gbk("1300000*0591*福州*"), Gbk("福州") + z},
+      {"only the whole line is trimmed", Gbk(" \t1300000*0591* 福州 *神州行 \t "),
+       Gbk(" 福州 ") + z + Gbk("神州行")},
+      {"a line of exactly ten bytes counts", "a*b*c*defg", "c" + z + "defg"},
+      {"99 stored bytes fit", "1*2*" + std::string(49, 'n') + "*" + std::string(49, 't'),
+       std::string(49, 'n') + z + std::string(49, 't')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PrefixSource source = ParsePrefixText("1*\r\n" + c.line + "\r\n");
+    ASSERT_TRUE(source.fault.ok());
+    EXPECT_EQ(source.texts, c.stored_text);
+    EXPECT_EQ(source.ends,
+              std::vector<std::uint32_t>{static_cast<std::uint32_t>(c.stored_text.size())});
+  }
+}
+
+TEST(ParsePrefixSource, ShortLinesTakeNoEntry) {
+  const PrefixSource source = ParsePrefixText(
+      "2*header\r\n"
+      "short\r\n"
+      "\r\n"
+      "a*b*c*def\r\n"      // nine bytes, though it has every field
+      "   a*b*c*d   \r\n"  // nine bytes once trimmed
+      "1300000*x*first*one\n"
+      "\r"
+      "1300001*x*second*two");
+  ASSERT_TRUE(source.fault.ok());
+  EXPECT_EQ(source.texts,
+            "first\0one"
+            "second\0two"s);
+  EXPECT_EQ(source.ends, (std::vector<std::uint32_t>{9, 19}));
+}
+
+TEST(ParseRegionSource, EncodesEachLineAsARecord) {
+  struct Case {
+    std::string_view name;
+    std::string line;  // GBK
+    std::string province;
+    std::string city;
+    std::int32_t postcode;
+    std::int16_t area_code;
+  };
+  const Case cases[] = {
+      {"area code written with its 0", Gbk("福建*福州*350000*0591"), Gbk("福建"), Gbk("福州"),
+       350000, 591},
+      {"empty city", Gbk("福建**350000*0598"), Gbk("福建"), "", 350000, 598},
+      {"empty province", Gbk("*福州*350000*0591"), "", Gbk("福州"), 350000, 591},
+      {"010 gives 10", Gbk("北京*北京*100000*010"), Gbk("北京"), Gbk("北京"), 100000, 10},
+      {"postcode not an integer", Gbk("福建*厦门*abc*0592"), Gbk("福建"), Gbk("厦门"), 366100, 592},
+      {"empty postcode", Gbk("福建*厦门**0592"), Gbk("福建"), Gbk("厦门"), 366100, 592},
+      {"area code not an integer", Gbk("福建*泉州*362000*abc"), Gbk("福建"), Gbk("泉州"), 362000,
+       598},
+      {"empty area code", Gbk("福建*南平*353000*"), Gbk("福建"), Gbk("南平"), 353000, 598},
+      {"a star in the area code", Gbk("福建*南平*353000*05*99"), Gbk("福建"), Gbk("南平"), 353000,
+       598},
+      {"a space before the postcode is read", Gbk("福建*漳州* 363000*0596"), Gbk("福建"),
+       Gbk("漳州"), 363000, 596},
+      {"a space after the postcode is not", Gbk("福建*龙岩*364000 *0597"), Gbk("福建"), Gbk("龙岩"),
+       366100, 597},
+      {"leading zero of a postcode is lost", Gbk("北京*北京*010000*010"), Gbk("北京"), Gbk("北京"),
+       10000, 10},
+      {"area code kept to 16 bits", "p*c*1*70000", "p", "c", 1, 4464},
+      {"area code 65535 reads back as -1", "p*c*1*65535", "p", "c", 1, -1},
+      {"hexadecimal area code", "p*c*1*0x10", "p", "c", 1, 16},
+      {"a line of exactly six bytes counts", "a*b*c*", "a", "b", 366100, 598},
+      {"23 bytes of names fit", "ab*" + std::string(21, 'c') + "*1*2", "ab", std::string(21, 'c'),
+       1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RegionSource source = ParseRegionText("1*\r\n" + c.line + "\r\n");
+    ASSERT_TRUE(source.fault.ok());
+    ASSERT_EQ(source.count, 1);
+    ASSERT_EQ(source.records.size(), format::kRegionRecordSize);
+    const format::RegionRecord record = format::DecodeRegionRecord(source.records.data());
+    EXPECT_EQ(record.province, c.province);
+    EXPECT_EQ(record.city, c.city);
+    EXPECT_EQ(record.postcode, c.postcode);
+    EXPECT_EQ(record.area_code, c.area_code);
+    // Nothing but the names, the postcode and the area code: zero gaps.
+    std::string expected(format::kRegionRecordSize, '\0');
+    format::EncodeRegionRecord(expected.data(), c.province, c.city, c.postcode, c.area_code);
+    EXPECT_EQ(source.records, expected);
+  }
+}
+
+TEST(ParseRegionSource, ShortLinesAreLeftOut) {
+  const RegionSource source = ParseRegionText("2*\n\nabcde\n  a*b*c  \np*c*1*2\nq*d*3*4\n");
+  ASSERT_TRUE(source.fault.ok());
+  ASSERT_EQ(source.count, 2);
+  EXPECT_EQ(format::DecodeRegionRecord(source.records.data()).province, "p");
+  EXPECT_EQ(format::DecodeRegionRecord(source.records.data() + 36).province, "q");
+}
+
+struct FaultCase {
+  std::string_view name;
+  std::string text;
+  SourceFault::Kind kind;
+  std::size_t line;
+  std::int32_t header_count = 0;
+  std::size_t counted_lines = 0;
+};
+
+void ExpectFault(const SourceFault& fault, const FaultCase& c) {
+  EXPECT_EQ(fault.kind, c.kind);
+  EXPECT_EQ(fault.line, c.line);
+  EXPECT_EQ(fault.header_count, c.header_count);
+  EXPECT_EQ(fault.counted_lines, c.counted_lines);
+}
+
+TEST(ParsePrefixSource, FindsTheFirstFaultAndItsLine) {
+  using Kind = SourceFault::Kind;
+  const std::string good = "1300000*x*name*type\r\n";
+  const FaultCase cases[] = {
+      {"no line at all", "", Kind::kEmpty, 0},
+      {"nothing before a zero byte", "\0"s + "1*\r\n" + good, Kind::kEmpty, 0},
+      {"header without a star", "1\r\n" + good, Kind::kCountOutOfRange, 1},
+      {"header count of 0", "0*\r\n", Kind::kCountOutOfRange, 1},
+      {"negative header count", "-1*\r\n" + good, Kind::kCountOutOfRange, 1, -1},
+      {"header count above 200000", "200001*\r\n" + good, Kind::kCountOutOfRange, 1, 200001},
+      {"more lines than the header says", "1*\r\n" + good + good, Kind::kCountMismatch, 1, 1, 2},
+      {"fewer lines than the header says", "3*\r\n" + good + good, Kind::kCountMismatch, 1, 3, 2},
+      {"a zero byte cuts the count short", "2*\r\n" + good + "\0"s + good, Kind::kCountMismatch, 1,
+       2, 1},
+      {"a counted line with two stars, after LF CR",
+       "2*\n1300000*x*name*type\n\r1300001*x*nametype\r\n", Kind::kTooFewSeparators, 4},
+      {"a counted line without a star", "2*\n" + good + "1300001 name type\n",
+       Kind::kTooFewSeparators, 3},
+      {"a prefix text of 100 bytes",
+       "2*\r\n" + good + "1*2*" + std::string(50, 'n') + "*" + std::string(49, 't') + "\r\n",
+       Kind::kPrefixTextTooLong, 3},
+      {"a line fault comes before a count mismatch", "5*\r\n" + good + "1300001*x*nametype\r\n",
+       Kind::kTooFewSeparators, 3},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFault(ParsePrefixText(c.text).fault, c);
+  }
+}
+
+TEST(ParseRegionSource, FindsTheFirstFaultAndItsLine) {
+  using Kind = SourceFault::Kind;
+  const std::string good = "p*c*350000*0591\r\n";
+  const FaultCase cases[] = {
+      {"no line at all", "", Kind::kEmpty, 0},
+      {"header without a star", "1\r\n" + good, Kind::kCountNotPositive, 1},
+      {"header count of 0", "0*\r\n", Kind::kCountNotPositive, 1},
+      {"negative header count", "-2*\r\n" + good, Kind::kCountNotPositive, 1, -2},
+      {"more lines than the header says", "1*\r\n" + good + good, Kind::kCountMismatch, 1, 1, 2},
+      {"fewer lines than the header says", "3*\r\n" + good, Kind::kCountMismatch, 1, 3, 1},
+      {"a counted line with two stars", "2*\r\n" + good + "\r\np*c*350000\r\n",
+       Kind::kTooFewSeparators, 4},
+      {"province and city of 24 bytes",
+       "2*\r\n" + good + "abc*" + std::string(21, 'c') + "*1*2\r\n", Kind::kNamesTooLong, 3},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFault(ParseRegionText(c.text).fault, c);
+  }
+}
+
+}  // namespace
+}  // namespace guishudi
