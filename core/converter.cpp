@@ -43,8 +43,7 @@ std::string FindRegionSource(const std::string& app_dir) {
 }
 
 template <typename Source>
-Source LoadSource(const std::string& path,
-                  Source (*parse)(const std::vector<std::string_view>&)) {
+Source LoadSource(const std::string& path, Source (*parse)(const std::vector<std::string_view>&)) {
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
     Source source;

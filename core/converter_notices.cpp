@@ -96,8 +96,8 @@ Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault) {
   const std::string line = std::to_string(fault.line);
   const std::string header_count = std::to_string(fault.header_count);
   const std::string counted = std::to_string(fault.counted_lines);
-  return ErrorNotice(FillText(SourceFaultText(fault.kind),
-                              {file_name, line, header_count, counted}));
+  return ErrorNotice(
+      FillText(SourceFaultText(fault.kind), {file_name, line, header_count, counted}));
 }
 
 Notice FileErrorNotice(std::string_view file_name, const FileError& error) {

@@ -28,7 +28,9 @@ void SyncDirectoryOf(const std::string& path) {
 
 OutputFile::OutputFile(std::string path, const std::function<bool()>* allow_write,
                        std::size_t buffer_size)
-    : path_(std::move(path)), allow_write_(allow_write), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+    : path_(std::move(path)),
+      allow_write_(allow_write),
+      buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;

@@ -33,8 +33,7 @@ class OutputFile {
  public:
   // allow_write, when set, is asked before every write system call; false
   // makes that call fail as on a full disk. It must outlive the object.
-  OutputFile(std::string path, const std::function<bool()>* allow_write,
-             std::size_t buffer_size);
+  OutputFile(std::string path, const std::function<bool()>* allow_write, std::size_t buffer_size);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
