@@ -1,0 +1,13 @@
+// The carrier that holds each block of mobile numbers, as the card type of
+// the prefix texts.
+#pragma once
+
+#include <string_view>
+
+namespace guishudi::tools {
+
+// The UTF-8 name of the carrier holding a seven-digit prefix (1300000 to
+// 1599999), or empty when no carrier holds it.
+[[nodiscard]] std::string_view CardTypeOfPrefix(int prefix);
+
+}  // namespace guishudi::tools
