@@ -28,7 +28,9 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
 DataFile DataFile::Open(const std::string& path) {
   DataFile file;
   file.state_ = State::kUnusable;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, and
+  // start-up would hang; on a regular file it changes nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return file;
 
   // Only a regular file is a database; a directory of that name is not.
