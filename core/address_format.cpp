@@ -1,5 +1,6 @@
 #include "core/address_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/little_endian.h"
@@ -62,8 +63,10 @@ RegionRecord DecodeRegionRecord(const char* src) {
 void EncodeRegionRecord(char* dst, std::string_view province, std::string_view city,
                         std::int32_t postcode, std::int16_t area_code) {
   std::memset(dst, 0, kRegionRecordSize);
-  std::memcpy(dst, province.data(), province.size());
-  std::memcpy(dst + province.size() + 1, city.data(), city.size());
+  // std::copy, not memcpy: an empty name may come as a view with no data
+  // pointer at all, which memcpy must not be given even for zero bytes.
+  std::copy(province.begin(), province.end(), dst);
+  std::copy(city.begin(), city.end(), dst + province.size() + 1);
   EncodeFixed32(dst + kPostcodeOffset, postcode);
   EncodeFixed16(dst + kAreaCodeOffset, area_code);
 }
