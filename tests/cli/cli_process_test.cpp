@@ -108,14 +108,15 @@ Exit RunProgram(const std::string& program, const std::vector<std::string>& args
 
 const std::string kCli = GUISHUDI_CLI_PATH;
 
-// 福建厦门 on 1300000, 北京 on 1300001, nothing known on 1300002; four
-// regions, the last with an area code stored as -5.
+// 福建厦门 on 1300000, 北京 on 1300001, nothing known on 1300002, a name
+// that is not GBK on 1300003; four regions, the last with an area code
+// stored as -5.
 std::string FixtureDatabase() {
   using test::Prefix;
   using test::Region;
   return test::BuildDatabase(
       {Prefix{"\xb8\xa3\xbd\xa8\xcf\xc3\xc3\xc5", "\xd2\xc6\xb6\xaf\xc8\xab\xc7\xf2\xcd\xa8"},
-       Prefix{"\xb1\xb1\xbe\xa9", "\xc1\xaa\xcd\xa8"}, Prefix{}},
+       Prefix{"\xb1\xb1\xbe\xa9", "\xc1\xaa\xcd\xa8"}, Prefix{}, Prefix{"\xff\xfe", {}}},
       {Region{"\xb8\xa3\xbd\xa8", "\xcf\xc3\xc3\xc5", 361000, 592},   // 福建 厦门
        Region{"\xb8\xa3\xbd\xa8", "", 350000, 591},                   // 福建
        Region{"\xb1\xb1\xbe\xa9", "", 100000, 10},                    // 北京
@@ -219,6 +220,11 @@ TEST_F(CliProcessTest, AnswersNoticesAndRefusals) {
        2,
        "",
        "guishudi-cli: TEXT takes 100 bytes in GBK; the input holds at most 99\n"},
+      {"an answer that is not GBK",
+       {"query", "mobile", "1300003"},
+       4,
+       "",
+       "guishudi-cli: the result is not valid GBK (byte 0xFF at offset 21); --raw shows it\n"},
       {"a minus TEXT without --",
        {"query", "areacode", "-5"},
        2,
