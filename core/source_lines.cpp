@@ -15,18 +15,21 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::optional<std::string> content;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char block[1 << 16];
+    // Read straight into the result; one byte more than the size tells a
+    // file that grew meanwhile, which is then read on to its end.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t done = 0;
     for (;;) {
-      const ssize_t n = ::read(fd, block, sizeof block);
+      if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) break;
       if (n == 0) {
+        bytes.resize(done);
         content = std::move(bytes);
         break;
       }
-      bytes.append(block, static_cast<std::size_t>(n));
+      done += static_cast<std::size_t>(n);
     }
   }
   ::close(fd);
@@ -37,17 +40,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   std::vector<std::string_view> lines;
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
     // CR LF is one line end; LF CR is two.
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 

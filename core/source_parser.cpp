@@ -68,6 +68,9 @@ PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
     return source;
   }
   source.ends.reserve(static_cast<std::size_t>(count));
+  // Enough for the texts of the real data, where a place name and a card
+  // type take about twenty bytes together.
+  source.texts.reserve(static_cast<std::size_t>(count) * 24);
 
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string_view line = Trim(lines[i]);
