@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -65,24 +66,30 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
   return std::nullopt;
 }
 
-// The TEXT of a single query as GBK, or the exit status of a TEXT that the
-// window's input field could not hold.
-std::optional<std::string> QueryInput(const Options& options, const Io& io) {
-  std::string input = options.text;
-  if (!options.raw) {
-    Conversion gbk = Utf8ToGbk(options.text);
-    if (!gbk.ok()) {
-      io.err << kProgram << Describe(*gbk.error, options.text, "TEXT") << "\n";
-      return std::nullopt;
-    }
-    input = std::move(gbk.bytes);
+// The longest run of whole GBK characters of text that the window's input
+// field would hold: it takes at most kMaxInputSize bytes and never half a
+// character (a byte from 0x81 up leads a two-byte character).
+std::string CutToInputField(std::string text) {
+  std::size_t kept = 0;
+  while (kept < text.size()) {
+    const std::size_t width = static_cast<unsigned char>(text[kept]) >= 0x81 ? 2 : 1;
+    if (kept + width > kMaxInputSize) break;
+    kept += width;
   }
-  if (input.size() > kMaxInputSize) {
-    io.err << kProgram << "TEXT takes " << input.size() << " bytes in GBK; the input holds at most "
-           << kMaxInputSize << "\n";
+  text.resize(std::min(kept, text.size()));
+  return text;
+}
+
+// The TEXT of a single query as GBK, or nothing (the message written) when
+// it cannot be converted.
+std::optional<std::string> QueryInput(const Options& options, const Io& io) {
+  if (options.raw) return CutToInputField(options.text);
+  Conversion gbk = Utf8ToGbk(options.text);
+  if (!gbk.ok()) {
+    io.err << kProgram << Describe(*gbk.error, options.text, "TEXT") << "\n";
     return std::nullopt;
   }
-  return input;
+  return CutToInputField(std::move(gbk.bytes));
 }
 
 int QueryOne(const Options& options, const Io& io) {
@@ -159,12 +166,7 @@ std::string AnswerLine(const DataFile& db, const Options& options, const std::st
     gbk = std::move(converted.bytes);
     input = line;
   }
-  if (gbk.size() > kMaxInputSize) {
-    return object(input, "error",
-                  "the input line takes " + std::to_string(gbk.size()) +
-                      " bytes in GBK; the input holds at most " + std::to_string(kMaxInputSize),
-                  std::nullopt);
-  }
+  gbk = CutToInputField(std::move(gbk));
 
   const QueryOutcome outcome = RunQuery(db, static_cast<int>(options.mode), gbk, options.strict);
   switch (outcome.kind) {

@@ -98,7 +98,7 @@ std::string HelpText() {
          "list by place name, postcode or area code, in DIR/address.dat.\n"
          "\n"
          "MODE      mobile, place, postcode or areacode\n"
-         "TEXT      the query as typed into the window (UTF-8; at most 99 bytes in GBK);\n"
+         "TEXT      the query as typed into the window (UTF-8; cut to 99 bytes in GBK);\n"
          "          - answers each line of standard input with one JSON object per line\n"
          "--dir     the directory of address.dat and of the sources that convert reads\n"
          "          (default: the directory of this program)\n"
