@@ -117,9 +117,11 @@ std::vector<int> CandidateAreaCodes() {
 
 RegionTable BuildRegionTable(const std::function<std::string(int)>& describe) {
   RegionTable table;
+  std::vector<int> described;
   for (const int code : CandidateAreaCodes()) {
     const std::string description = describe(code);
     if (description.empty()) continue;
+    described.push_back(code);
 
     const std::string* province = nullptr;
     for (const std::string& candidate : Provinces()) {
@@ -150,6 +152,10 @@ RegionTable BuildRegionTable(const std::function<std::string(int)>& describe) {
   }
 
   for (const SharedCode& shared : kSharedCodes) {
+    // Only where the geocoder knows the code at all.
+    if (std::find(described.begin(), described.end(), shared.area_code) == described.end()) {
+      continue;
+    }
     const CityPostcode* city = FindCity(shared.province, shared.city);
     if (city != nullptr &&
         !HasRecord(table.records, city->province, city->city, shared.area_code)) {
