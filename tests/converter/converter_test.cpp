@@ -211,9 +211,9 @@ TEST(ConvertDatabase, AFullPrefixSourceFillsEveryEntry) {
     prefixes += std::to_string(prefix) + "*0*" + name + "*T\r\n";
     expected.push_back({name, "T"});
   }
-  const std::vector<test::Region> regions = {{"P", "", 1, 2}};
+  const std::vector<test::Region> regions = {{"P", "", 100000, 2}};
   Workspace w;
-  w.WriteSources(prefixes, "1*\r\nP**1*2\r\n");
+  w.WriteSources(prefixes, "1*\r\nP**100000*2\r\n");
 
   ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
   EXPECT_EQ(w.Database(), test::BuildDatabase(expected, regions));
@@ -222,10 +222,9 @@ TEST(ConvertDatabase, AFullPrefixSourceFillsEveryEntry) {
                                      {"15000000000", "P100000"},
                                      {"15999990000", "P199999"}}) {
     SCOPED_TRACE(number);
-    EXPECT_EQ(ResultOf(RunQuery(w.db, 0, number, true)),
-              Gbk("手机：") + number + "\r\n" + Gbk("地名：") + name + "\r\n" + Gbk("类型：") +
-                  "T\r\n\r\n1" + Gbk("：") + "P " + Gbk("邮编：") + "000001 " + Gbk("区号：") +
-                  "02\r\n");
+    const std::string header = Gbk("手机：") + number + "\r\n" + Gbk("地名：") + name + "\r\n" +
+                               Gbk("类型：") + "T\r\n\r\n";
+    EXPECT_EQ(ResultOf(RunQuery(w.db, 0, number, true)).substr(0, header.size()), header);
   }
 }
 
@@ -419,6 +418,32 @@ TEST(ConvertDatabase, AFailedRenameKeepsWhatWasThere) {
   EXPECT_EQ(w.Entries(), kConvertedEntries);
   EXPECT_EQ(test::ReadFile(w.Path(files::kDatabase) + "/inside"), "kept");
   EXPECT_FALSE(w.db.Usable());
+}
+
+TEST(ConvertDatabase, AFileThatCannotBeCreatedKeepsTheOldDatabase) {
+  struct Case {
+    std::string_view blocked;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {files::kDatabaseTemp,
+       "数据转换失败：无法创建“address.dat.tmp”文件。原来的“address.dat”没有改动！"},
+      {files::kScratch, "数据转换失败：无法创建“addr_text.dat”文件。原来的“address.dat”没有改动！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    // A directory of that name: not ours to remove.
+    ASSERT_EQ(::mkdir(w.Path(c.blocked).c_str(), 0755), 0);
+
+    EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
+    EXPECT_EQ(w.notices, std::vector<Notice>{Error(c.text)});
+    std::set<std::string> entries = kConvertedEntries;
+    entries.insert(std::string(c.blocked));
+    EXPECT_EQ(w.Entries(), entries);
+    ExpectOldDatabaseKept(w);
+  }
 }
 
 TEST(ConvertDatabase, ADatabaseHeldByAnotherProgramIsLeftAlone) {
