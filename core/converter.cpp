@@ -71,7 +71,8 @@ std::string IndexBytes(const PrefixSource& prefixes) {
 }
 
 // Writes the new database beside the old one and renames it into place.
-// Whatever happens, the scratch and temporary files are gone on return.
+// Whatever happens, the scratch and temporary files it made are gone on
+// return; one that another program holds is left to that program.
 std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSource& prefixes,
                                      const RegionSource& regions, const ConvertOptions& options) {
   const std::string database = app_dir + std::string(files::kDatabase);
