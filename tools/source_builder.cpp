@@ -33,7 +33,11 @@ struct GbkRegion {
   int area_code = 0;
 };
 
-std::string AreaCodeText(int area_code) { return "0" + std::to_string(area_code); }
+std::string AreaCodeText(int area_code) {
+  std::string text = std::to_string(area_code);
+  text.insert(text.begin(), '0');
+  return text;
+}
 
 std::string PostcodeText(std::int32_t postcode) {
   std::string digits = std::to_string(postcode);
