@@ -1,0 +1,130 @@
+#include "core/address_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/core/gbk_convert.h"
+#include "tests/support/test_database.h"
+
+namespace guishudi {
+namespace {
+
+using namespace std::string_literals;
+using test::Gbk;
+
+class AddressReaderTest : public ::testing::Test {
+ protected:
+  // Writes image to a file of its own and opens it.
+  DataFile Open(std::string_view image) {
+    const std::string path = dir_.File("address" + std::to_string(files_++) + ".dat");
+    test::WriteFile(path, image);
+    DataFile db = DataFile::Open(path);
+    EXPECT_TRUE(db.Usable());
+    return db;
+  }
+
+  test::TempDir dir_;
+  int files_ = 0;
+};
+
+struct ExpectedText {
+  std::string_view name;
+  std::string stored;
+  std::optional<std::string> place_name;
+  std::optional<std::string> card_type;
+};
+
+void ExpectPrefixTexts(const DataFile& db, const std::vector<ExpectedText>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].name);
+    const PrefixLookup read = ReadPrefixText(db, static_cast<std::int32_t>(i));
+    ASSERT_EQ(read.status, ReadStatus::kOk);
+    EXPECT_EQ(read.text.place_name, texts[i].place_name);
+    EXPECT_EQ(read.text.card_type, texts[i].card_type);
+  }
+}
+
+std::vector<std::string> StoredTexts(const std::vector<ExpectedText>& texts) {
+  std::vector<std::string> stored;
+  for (const ExpectedText& t : texts) stored.push_back(t.stored);
+  return stored;
+}
+
+TEST_F(AddressReaderTest, ReadsEveryPrefixTextEncodingThroughTheIndex) {
+  const std::vector<ExpectedText> texts = {
+      {"known, known", Gbk("福建福州") + '\0' + Gbk("全球通"), Gbk("福建福州"), Gbk("全球通")},
+      {"known, unknown", Gbk("北京") + "\0\0"s, Gbk("北京"), std::nullopt},
+      {"unknown, known", "\0\0"s + Gbk("神州行"), std::nullopt, Gbk("神州行")},
+      {"unknown, unknown", "\0\0\0"s, std::nullopt, std::nullopt},
+      {"empty text", "", std::nullopt, std::nullopt},
+      {"after the empty text", "A\0B"s, "A", "B"},
+  };
+  const DataFile db = Open(test::BuildDatabaseFromTexts(StoredTexts(texts), {}));
+  ExpectPrefixTexts(db, texts);
+}
+
+TEST_F(AddressReaderTest, EntryBeyondTheFilesCountReadsAsUnknown) {
+  const DataFile db = Open(test::BuildDatabase(
+      {{Gbk("福建"), Gbk("全球通")}, {Gbk("北京"), Gbk("全球通")}}, {{"A", "B", 1, 1}}));
+  for (const std::int32_t entry : {2, 3, 99999, 100000, 199999}) {
+    SCOPED_TRACE(entry);
+    const PrefixLookup read = ReadPrefixText(db, entry);
+    EXPECT_EQ(read.status, ReadStatus::kOk);
+    EXPECT_EQ(read.text.place_name, std::nullopt);
+    EXPECT_EQ(read.text.card_type, std::nullopt);
+  }
+  EXPECT_EQ(ReadPrefixText(db, 1).text.place_name, Gbk("北京"));
+}
+
+TEST_F(AddressReaderTest, PrefixTextLongerThanTheReadingAreaIsCut) {
+  const std::vector<ExpectedText> texts = {
+      {"150-byte name without a zero", std::string(150, 'n'), std::string(99, 'n'), std::nullopt},
+      {"type cut after 99 bytes in all", std::string(50, 'n') + '\0' + std::string(70, 't'),
+       std::string(50, 'n'), std::string(48, 't')},
+      {"exactly 99 bytes", std::string(60, 'n') + '\0' + std::string(38, 't'), std::string(60, 'n'),
+       std::string(38, 't')},
+      {"unknown name, long type", "\0\0"s + std::string(200, 't'), std::nullopt,
+       std::string(97, 't')},
+      {"short text after the long ones", Gbk("北京") + '\0' + Gbk("全球通"), Gbk("北京"),
+       Gbk("全球通")},
+  };
+  const DataFile db = Open(test::BuildDatabaseFromTexts(StoredTexts(texts), {}));
+  ExpectPrefixTexts(db, texts);
+}
+
+// The region section is read in blocks of whole records: counts around a
+// block's size check that no record is lost, repeated or split at the seams.
+TEST_F(AddressReaderTest, ScanVisitsEveryRecordOnceInFileOrder) {
+  constexpr std::size_t kRecordsPerBlock = 65536 / format::kRegionRecordSize;
+  for (const std::size_t count :
+       {std::size_t{0}, std::size_t{1}, kRecordsPerBlock - 1, kRecordsPerBlock,
+        kRecordsPerBlock + 1, 2 * kRecordsPerBlock + 7}) {
+    SCOPED_TRACE(testing::Message() << count << " records");
+    std::vector<test::Region> regions;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto n = static_cast<std::int32_t>(i);
+      regions.push_back({"P" + std::to_string(i % 7), i % 3 == 0 ? "" : "C" + std::to_string(i), n,
+                         static_cast<std::int16_t>(n - 2000)});
+    }
+    const DataFile db = Open(test::BuildDatabase({{"A", "B"}}, regions));
+
+    std::vector<format::RegionRecord> seen;
+    EXPECT_EQ(ScanRegions(db, [&](const format::RegionRecord& r) { seen.push_back(r); }),
+              ReadStatus::kOk);
+    ASSERT_EQ(seen.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].province, regions[i].province);
+      EXPECT_EQ(seen[i].city, regions[i].city);
+      EXPECT_EQ(seen[i].postcode, regions[i].postcode);
+      EXPECT_EQ(seen[i].area_code, regions[i].area_code);
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace guishudi
