@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_names.h"
 #include "core/converter.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
@@ -23,16 +24,7 @@ namespace {
 constexpr int kPrefixCount = 200000;
 constexpr int kRegionCount = 3500;
 
-// A two-character city name of GB2312 level-1 characters, different for
-// every region.
-std::string CityName(int region) {
-  std::string name;
-  for (int k : {region, region / 94 + 17}) {
-    name.push_back(static_cast<char>(0xB0 + k % 39));
-    name.push_back(static_cast<char>(0xA1 + (k * 7) % 94));
-  }
-  return name;
-}
+using bench::CityName;
 
 std::string Province(int region) {
   return std::string(gbk::kProvinceTable[region % gbk::kProvinceTable.size()]);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_names.h"
 #include "core/address_format.h"
 #include "core/data_file.h"
 #include "core/gbk_texts.h"
@@ -24,16 +25,7 @@ namespace {
 constexpr int kRegionCount = 3500;
 constexpr int kCitiesPerProvince = 103;  // 34 provinces of about 103 regions each
 
-// A two-character city name made of GB2312 level-1 characters (lead bytes
-// B0 to D6, trail bytes A1 to FE), different for every region.
-std::string CityName(int region) {
-  std::string name;
-  for (int k : {region, region / 94 + 17}) {
-    name.push_back(static_cast<char>(0xB0 + k % 39));
-    name.push_back(static_cast<char>(0xA1 + (k * 7) % 94));
-  }
-  return name;
-}
+using bench::CityName;
 
 std::string Province(int region) {
   return std::string(gbk::kProvinceTable[region / kCitiesPerProvince % gbk::kProvinceTable.size()]);
