@@ -1,0 +1,177 @@
+#include "ui/UntAbout.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "ui/AboutDetails.h"
+#include "ui/FormLook.h"
+#include "ui/GbkText.h"
+#include "ui/NoticePresenter.h"
+#include "ui_UntAbout.h"
+
+namespace guishudi::ui {
+namespace {
+
+constexpr char kHelpCaption[] = "说明";
+// The panel and the date line end this far from the window's right edge.
+constexpr int kRightMargin = 6;
+constexpr char16_t kFullWidthColon = u'：';
+
+// The address a link label shows: everything after its "：".
+QString AddressShownBy(const QLabel* label) {
+  return label->text().section(QChar(kFullWidthColon), 1);
+}
+
+}  // namespace
+
+TFrmAbout::TFrmAbout(NoticePresenter& presenter, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TFrmAbout>()), presenter_(presenter) {
+  ui_->setupUi(this);
+  SetUpControls();
+  connect(ui_->Button1, &QPushButton::clicked, this, &TFrmAbout::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TFrmAbout::Button2Click);
+}
+
+TFrmAbout::~TFrmAbout() = default;
+
+QString TFrmAbout::HelpText() {
+  return QStringLiteral(
+      "简要说明：\r\n"
+      "1：此程序使用自己建立的数据格式，把手机归属地、邮编、区号、地名都集合在一个文件里。\r\n"
+      "2：数据收集自互联网。\r\n"
+      "3：手机号码至少要输入前7位才能查询。\r\n"
+      "4：地名输入时，如果有省、市名，就用空格隔开。\r\n");
+}
+
+void TFrmAbout::SetUpControls() {
+  // A dialog border with a close box and nothing else; fixed size.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(207, 239);
+  setFont(SimSunFont(12));
+  ui_->Panel1->setFont(SimSunFont(14, /*bold=*/true));
+  SetTextColour(ui_->Panel1, Qt::red);
+
+  ui_->StaticText1->setText(QStringLiteral("作者：") + QString::fromUtf8(about::kAuthor));
+  ui_->StaticText3->setText(QStringLiteral("工具：") + QString::fromUtf8(about::kTool));
+  ui_->LabQQ->setText(QStringLiteral("QQ：") + QString::fromUtf8(about::kQq));
+  ui_->LabMail->setText(QStringLiteral("Email：") + QString::fromUtf8(about::kEmail));
+  ui_->LabWeb->setText(QStringLiteral("网站：") + QString::fromUtf8(about::kWeb));
+
+  for (QLabel* link : {ui_->LabMail, ui_->LabWeb}) {
+    link->setFont(SimSunFont(12));
+    SetTextColour(link, Qt::blue);
+    // The label paints its own background, so its whole rectangle changes
+    // colour on hover, not only the text.
+    link->setAutoFillBackground(true);
+    SetLabelBackground(link, palette().color(QPalette::Window));
+    link->setMouseTracking(true);
+    link->installEventFilter(this);
+  }
+  setMouseTracking(true);
+
+  // The maker's details are the packager's to set and may run longer than
+  // the places they were given; they may use the window's width.
+  for (QLabel* detail :
+       {ui_->StaticText1, ui_->StaticText3, ui_->LabQQ, ui_->LabMail, ui_->LabWeb}) {
+    FitWidthToText(detail, width() - kRightMargin);
+  }
+  for (QLabel* label : {ui_->StaticText1, ui_->StaticText2, ui_->StaticText3, ui_->LabQQ,
+                        ui_->LabMail, ui_->LabWeb}) {
+    FitHeightToText(label);
+  }
+  ui_->Button1->setFocus();
+}
+
+void TFrmAbout::SetLabelBackground(QLabel* label, const QColor& colour) {
+  QPalette shade = label->palette();
+  shade.setColor(QPalette::Window, colour);
+  label->setPalette(shade);
+}
+
+void TFrmAbout::Button1Click() { accept(); }
+
+void TFrmAbout::FormMouseMove() {
+  const QColor face = palette().color(QPalette::Window);
+  SetLabelBackground(ui_->LabMail, face);
+  SetLabelBackground(ui_->LabWeb, face);
+}
+
+void TFrmAbout::LabWebMouseMove() { SetLabelBackground(ui_->LabWeb, Qt::white); }
+
+void TFrmAbout::LabMailMouseMove() { SetLabelBackground(ui_->LabMail, Qt::white); }
+
+void TFrmAbout::LabWebClick() {
+  // Whether a browser opened is not this window's business.
+  (void)QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + AddressShownBy(ui_->LabWeb)));
+}
+
+void TFrmAbout::LabMailClick() {
+  (void)QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + AddressShownBy(ui_->LabMail)));
+}
+
+void TFrmAbout::Button2Click() {
+  presenter_.ShowNotice(this, ToDisplayLines(HelpText()), QString::fromUtf8(kHelpCaption),
+                        NoticeIcon::kInformation);
+}
+
+void TFrmAbout::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    if (const QScreen* on = screen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(on->geometry().center());
+      move(frame.topLeft());
+    }
+    centred_ = true;
+  }
+  QDialog::showEvent(event);
+}
+
+void TFrmAbout::mouseMoveEvent(QMouseEvent* event) {
+  // Moves over a link label come here too once the label has seen them;
+  // only the window's own uncovered area resets the colours.
+  if (childAt(event->position().toPoint()) == nullptr) FormMouseMove();
+  QDialog::mouseMoveEvent(event);
+}
+
+void TFrmAbout::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (key == Qt::Key_Escape && plain) {
+    // Neither button is the cancel button: Esc does nothing here, while the
+    // close box still closes the window.
+    event->accept();
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+    // No default button either: Enter presses only the focused button.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TFrmAbout::eventFilter(QObject* watched, QEvent* event) {
+  const bool web = watched == ui_->LabWeb;
+  const bool mail = watched == ui_->LabMail;
+  if (web || mail) {
+    if (event->type() == QEvent::MouseMove) {
+      web ? LabWebMouseMove() : LabMailMouseMove();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const auto* label = static_cast<QWidget*>(watched);
+      if (mouse->button() == Qt::LeftButton &&
+          label->rect().contains(mouse->position().toPoint())) {
+        web ? LabWebClick() : LabMailClick();
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace guishudi::ui
