@@ -1,0 +1,216 @@
+// The message boxes: how each kind of notice looks, one shown through the
+// real QMessageBox, the error display's "." rule, and an error escaping a
+// handler shown while the program goes on.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+#include "ui/Application.h"
+#include "ui/NoticePresenter.h"
+
+using guishudi::NoticeIcon;
+using guishudi::ui::NoticePresenter;
+
+class NoticePresenterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup();
+
+  void noticeLooks_data();
+  void noticeLooks();
+  void plainNoticeThroughRealBox_data();
+  void plainNoticeThroughRealBox();
+  void questionThroughRealBoxDefaultsToNo();
+  void errorDisplayText_data();
+  void errorDisplayText();
+  void errorInHandlerIsShownAndLoopGoesOn();
+};
+
+void NoticePresenterTest::cleanup() {
+  QVERIFY2(QApplication::activeModalWidget() == nullptr, "a modal window was left open");
+}
+
+void NoticePresenterTest::noticeLooks_data() {
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("icon");
+  QTest::addColumn<QString>("shown_caption");
+  QTest::addColumn<int>("shown_icon");
+  QTest::addColumn<bool>("application_modal");
+
+  const QString title = guishudi::ui::ApplicationTitle();
+  // A plain notice has no icon whatever it is given.
+  QTest::newRow("plain") << QString() << int(NoticeIcon::kInformation) << title
+                         << int(QMessageBox::NoIcon) << true;
+  QTest::newRow("information") << "完成" << int(NoticeIcon::kInformation) << "完成"
+                               << int(QMessageBox::Information) << false;
+  QTest::newRow("warning") << "输入错误" << int(NoticeIcon::kWarning) << "输入错误"
+                           << int(QMessageBox::Warning) << false;
+  QTest::newRow("stop") << "错误" << int(NoticeIcon::kStop) << "错误" << int(QMessageBox::Critical)
+                        << false;
+  QTest::newRow("caption without icon")
+      << "提示" << int(NoticeIcon::kNone) << "提示" << int(QMessageBox::NoIcon) << false;
+}
+
+void NoticePresenterTest::noticeLooks() {
+  QFETCH(QString, caption);
+  QFETCH(int, icon);
+  QFETCH(QString, shown_caption);
+  QFETCH(int, shown_icon);
+  QFETCH(bool, application_modal);
+  NoticePresenter presenter;
+  presenter.setScripted(true);
+  QWidget owner;
+
+  presenter.ShowNotice(&owner, QStringLiteral("文字"), caption, NoticeIcon(icon));
+
+  QCOMPARE(presenter.shown().size(), 1);
+  const NoticePresenter::Box& box = presenter.shown().front();
+  QCOMPARE(box.text, QStringLiteral("文字"));
+  QCOMPARE(box.caption, shown_caption);
+  QCOMPARE(int(box.icon), shown_icon);
+  QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(box.application_modal, application_modal);
+}
+
+void NoticePresenterTest::plainNoticeThroughRealBox_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Enter presses OK") << int(Qt::Key_Return);
+  QTest::newRow("Esc presses OK too") << int(Qt::Key_Escape);
+}
+
+void NoticePresenterTest::plainNoticeThroughRealBox() {
+  QFETCH(int, key);
+  NoticePresenter presenter;
+  QWidget owner;
+  owner.show();
+
+  QString caption;
+  QString text;
+  QStringList buttons;
+  bool has_icon = true;
+  QWidget* parent = &owner;
+  QTimer::singleShot(0, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    caption = box->windowTitle();
+    text = box->text();
+    for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+    has_icon = !box->iconPixmap().isNull();
+    parent = box->parentWidget();
+    QTest::keyClick(box, Qt::Key(key));
+  });
+
+  presenter.ShowNotice(&owner, QStringLiteral("至少输入手机号码的前7位！"), QString(),
+                       NoticeIcon::kNone);
+
+  QCOMPARE(caption, guishudi::ui::ApplicationTitle());
+  QCOMPARE(text, QStringLiteral("至少输入手机号码的前7位！"));
+  QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+  QVERIFY(!has_icon);
+  QCOMPARE(parent, nullptr);  // the application's, not the window's
+  QCOMPARE(presenter.shown().size(), 1);
+  QCOMPARE(presenter.shown().front().answer, QMessageBox::Ok);
+}
+
+void NoticePresenterTest::questionThroughRealBoxDefaultsToNo() {
+  NoticePresenter presenter;
+  QWidget owner;
+  owner.show();
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QTimer::singleShot(0, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    icon = box->icon();
+    // Enter takes the default button.
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+
+  const bool yes =
+      presenter.Confirm(&owner, QStringLiteral("确定要转换吗？"), QStringLiteral("提示"));
+
+  QVERIFY(!yes);
+  QCOMPARE(icon, QMessageBox::Information);
+  QCOMPARE(presenter.shown().front().answer, QMessageBox::No);
+}
+
+void NoticePresenterTest::errorDisplayText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("empty stays empty") << ""
+                                     << "";
+  QTest::newRow("a letter") << "Disk full"
+                            << "Disk full.";
+  QTest::newRow("a digit") << "Error 5"
+                           << "Error 5.";
+  QTest::newRow("a slash, just above the dot") << "C:/"
+                                               << "C:/.";
+  QTest::newRow("a dot already") << "Stopped."
+                                 << "Stopped.";
+  QTest::newRow("a hyphen, just below the dot") << "a -"
+                                                << "a -";
+  QTest::newRow("an exclamation mark") << "Stop!"
+                                       << "Stop!";
+  QTest::newRow("a closing parenthesis") << "Failed (5)"
+                                         << "Failed (5)";
+  QTest::newRow("a space") << "x "
+                           << "x ";
+  QTest::newRow("a Chinese character") << "无法打开文件"
+                                       << "无法打开文件.";
+  QTest::newRow("a full-width exclamation mark") << "错误！"
+                                                 << "错误！.";
+  QTest::newRow("a character GBK lacks") << "\u00e9t\u00e9 \U0001F600"
+                                         << "\u00e9t\u00e9 \U0001F600.";
+}
+
+void NoticePresenterTest::errorDisplayText() {
+  QFETCH(QString, message);
+  QFETCH(QString, expected);
+  QCOMPARE(guishudi::ui::ErrorDisplayText(message), expected);
+}
+
+void NoticePresenterTest::errorInHandlerIsShownAndLoopGoesOn() {
+  auto* app = qobject_cast<guishudi::ui::Application*>(QCoreApplication::instance());
+  QVERIFY(app != nullptr);
+  NoticePresenter& presenter = app->presenter();
+  presenter.setScripted(true);
+  presenter.clearShown();
+  QPushButton fails(QStringLiteral("fails"));
+  QPushButton throws_other(QStringLiteral("throws something else"));
+  int attempts = 0;
+  connect(&fails, &QPushButton::clicked, this, [&attempts] {
+    ++attempts;
+    throw std::runtime_error("Cannot open file");
+  });
+  connect(&throws_other, &QPushButton::clicked, this, [] { throw 42; });
+  fails.show();
+  throws_other.show();
+
+  QTest::mouseClick(&fails, Qt::LeftButton);
+  QTest::mouseClick(&throws_other, Qt::LeftButton);
+  QTest::mouseClick(&fails, Qt::LeftButton);
+
+  QCOMPARE(attempts, 2);
+  QCOMPARE(presenter.shown().size(), 3);
+  const NoticePresenter::Box& box = presenter.shown().front();
+  QCOMPARE(box.text, QStringLiteral("Cannot open file."));
+  QCOMPARE(box.caption, guishudi::ui::ApplicationTitle());
+  QCOMPARE(box.icon, QMessageBox::Critical);
+  QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QVERIFY(box.application_modal);
+  QCOMPARE(presenter.shown().at(1).text, QString());
+  QCOMPARE(presenter.shown().at(2).text, QStringLiteral("Cannot open file."));
+}
+
+// The program's own application object, so that its notify() is the one
+// that catches what the handlers throw.
+int main(int argc, char* argv[]) {
+  guishudi::ui::Application app(argc, argv);
+  NoticePresenterTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "notice_presenter_test.moc"
