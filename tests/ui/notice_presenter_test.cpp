@@ -3,7 +3,6 @@
 // handler shown while the program goes on.
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
@@ -172,28 +171,44 @@ void NoticePresenterTest::errorDisplayText() {
   QCOMPARE(guishudi::ui::ErrorDisplayText(message), expected);
 }
 
+namespace {
+
+// A handler that fails: a std::exception with a message, or anything else.
+class FailingHandler : public QObject {
+ public:
+  static constexpr QEvent::Type kFailWithMessage = QEvent::Type(QEvent::User + 1);
+  static constexpr QEvent::Type kFailWithAnything = QEvent::Type(QEvent::User + 2);
+  int handled = 0;
+
+  bool event(QEvent* event) override {
+    if (event->type() == kFailWithMessage) {
+      ++handled;
+      throw std::runtime_error("Cannot open file");
+    }
+    if (event->type() == kFailWithAnything) {
+      ++handled;
+      throw 42;
+    }
+    return QObject::event(event);
+  }
+};
+
+}  // namespace
+
 void NoticePresenterTest::errorInHandlerIsShownAndLoopGoesOn() {
   auto* app = qobject_cast<guishudi::ui::Application*>(QCoreApplication::instance());
   QVERIFY(app != nullptr);
   NoticePresenter& presenter = app->presenter();
   presenter.setScripted(true);
   presenter.clearShown();
-  QPushButton fails(QStringLiteral("fails"));
-  QPushButton throws_other(QStringLiteral("throws something else"));
-  int attempts = 0;
-  connect(&fails, &QPushButton::clicked, this, [&attempts] {
-    ++attempts;
-    throw std::runtime_error("Cannot open file");
-  });
-  connect(&throws_other, &QPushButton::clicked, this, [] { throw 42; });
-  fails.show();
-  throws_other.show();
+  FailingHandler handler;
 
-  QTest::mouseClick(&fails, Qt::LeftButton);
-  QTest::mouseClick(&throws_other, Qt::LeftButton);
-  QTest::mouseClick(&fails, Qt::LeftButton);
+  // Through the message loop, as the platform delivers events.
+  QCoreApplication::postEvent(&handler, new QEvent(FailingHandler::kFailWithMessage));
+  QCoreApplication::postEvent(&handler, new QEvent(FailingHandler::kFailWithAnything));
+  QCoreApplication::postEvent(&handler, new QEvent(FailingHandler::kFailWithMessage));
+  QTRY_COMPARE(handler.handled, 3);
 
-  QCOMPARE(attempts, 2);
   QCOMPARE(presenter.shown().size(), 3);
   const NoticePresenter::Box& box = presenter.shown().front();
   QCOMPARE(box.text, QStringLiteral("Cannot open file."));
