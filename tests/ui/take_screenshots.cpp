@@ -1,6 +1,9 @@
 // Writes docs/main-window.png (after a mobile query) and
 // docs/about-window.png as the windows draw themselves, offscreen or not.
-//   guishudi_ui_screenshots <output directory>
+//   guishudi_ui_screenshots <output directory> [<program directory>]
+// Without a program directory the windows run on a small test database;
+// with one, on the address.dat found there (the README's picture uses the
+// default database built from open data).
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,8 +19,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <output directory> [<program directory>]\n", argv[0]);
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
@@ -27,12 +30,13 @@ int main(int argc, char* argv[]) {
   guishudi::ui::NoticePresenter presenter;
   presenter.setScripted(true);
 
-  const std::string app_dir = dir.path();
+  const std::string app_dir = argc == 3 ? std::string(argv[2]) + "/" : dir.path();
+  const QString number = argc == 3 ? QStringLiteral("13959112345") : QStringLiteral("13000001234");
   guishudi::ui::TFrmMain main_form(presenter, [app_dir] { return app_dir; });
   main_form.show();
   if (!QTest::qWaitForWindowExposed(&main_form)) return 1;
   auto* input = main_form.findChild<QLineEdit*>(QStringLiteral("LedtInput"));
-  QTest::keyClicks(input, QStringLiteral("13000001234"));
+  QTest::keyClicks(input, number);
   QTest::mouseClick(main_form.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
   input->setFocus();
   QApplication::processEvents();
