@@ -3,14 +3,14 @@
 
 # Build and test: compiler, CMake, GoogleTest, Google Benchmark, Qt 6
 # Widgets (with moc and uic), libphonenumber's geocoder for the data
-# builder, a CJK font so every Chinese text is drawn, and iconv's GBK
-# tables (part of libc).
+# builder, a CJK font so every Chinese text is drawn, and Qt's own Chinese
+# button texts. iconv's GBK tables come with libc.
 GUISHUDI_PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 guishudi_install_packages() {
