@@ -10,9 +10,7 @@ namespace {
 
 // The zero-terminated string at the start of text, or all of text when no
 // zero byte ends it inside the bounds.
-std::string_view ZeroTerminated(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
+std::string_view ZeroTerminated(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 }  // namespace
 

@@ -50,7 +50,7 @@ inline constexpr std::size_t kMaxProvinceAndCitySize = kNameAreaSize - 2;
 inline constexpr std::size_t kPostcodeOffset = 28;
 inline constexpr std::size_t kAreaCodeOffset = 32;
 
-inline constexpr std::int32_t kFirstPrefixLow = 1300000;   // 130 to 139
+inline constexpr std::int32_t kFirstPrefixLow = 1300000;  // 130 to 139
 inline constexpr std::int32_t kEndPrefixLow = 1400000;
 inline constexpr std::int32_t kFirstPrefixHigh = 1500000;  // 150 to 159
 inline constexpr std::int32_t kEndPrefixHigh = 1600000;

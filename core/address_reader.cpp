@@ -39,8 +39,8 @@ PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   // The area stays zero-filled past the text, which is what terminates the
   // card type: it carries no terminator of its own.
   std::array<char, format::kPrefixReadAreaSize> area{};
-  const auto length = std::min<std::size_t>(static_cast<std::size_t>(*end - *start),
-                                            format::kMaxPrefixTextSize);
+  const auto length =
+      std::min<std::size_t>(static_cast<std::size_t>(*end - *start), format::kMaxPrefixTextSize);
   const auto n = db.ReadAt(*start, std::span(area.data(), length));
   if (!n || *n != length) return damaged;
   return {ReadStatus::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};

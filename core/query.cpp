@@ -72,8 +72,8 @@ QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input, bool
     case QueryMode::kPostcode: {
       // Read as typed, untrimmed: "350000 " is not a postcode.
       const std::int32_t postcode = ReadIntegerOr(input, 0);
-      return FromSearch(SearchRegions(
-          db, [&](const format::RegionRecord& r) { return r.postcode == postcode; }));
+      return FromSearch(
+          SearchRegions(db, [&](const format::RegionRecord& r) { return r.postcode == postcode; }));
     }
     case QueryMode::kAreaCode: {
       const std::int32_t area_code = ReadIntegerOr(input, 0);
