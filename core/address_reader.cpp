@@ -19,22 +19,23 @@ std::optional<std::int32_t> ReadFixed32At(const DataFile& db, std::int64_t offse
   return DecodeFixed32(bytes.data());
 }
 
+PrefixLookup Damaged() { return {ReadStatus::kDamaged, {}}; }
+
 }  // namespace
 
 PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
-  const PrefixLookup damaged{ReadStatus::kDamaged, {}};
   const auto size = db.Size();
-  if (!size || entry < 0) return damaged;
+  if (!size || entry < 0) return Damaged();
 
   const auto count = ReadFixed32At(db, format::kPrefixCountOffset);
-  if (!count) return damaged;
+  if (!count) return Damaged();
   if (entry >= *count) return {};  // a shorter database: unknown, unknown
 
   const std::int64_t entry_offset = format::IndexEntryOffset(entry);
-  if (entry_offset + 2 * format::kIndexEntrySize > *size) return damaged;
+  if (entry_offset + 2 * format::kIndexEntrySize > *size) return Damaged();
   const auto start = ReadFixed32At(db, entry_offset);
   const auto end = ReadFixed32At(db, entry_offset + format::kIndexEntrySize);
-  if (!start || !end || *start < 0 || *end < *start || *end > *size) return damaged;
+  if (!start || !end || *start < 0 || *end < *start || *end > *size) return Damaged();
 
   // The area stays zero-filled past the text, which is what terminates the
   // card type: it carries no terminator of its own.
@@ -42,7 +43,7 @@ PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   const auto length =
       std::min<std::size_t>(static_cast<std::size_t>(*end - *start), format::kMaxPrefixTextSize);
   const auto n = db.ReadAt(*start, std::span(area.data(), length));
-  if (!n || *n != length) return damaged;
+  if (!n || *n != length) return Damaged();
   return {ReadStatus::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};
 }
 

@@ -14,7 +14,7 @@ Notice EmptyInputNotice() {
           NoticeIcon::kInformation};
 }
 
-QueryOutcome FromSearch(RegionSearch search, std::string header = {}) {
+QueryOutcome FromSearch(const RegionSearch& search, std::string header = {}) {
   if (search.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
   return QueryOutcome::Result(std::move(header) + search.text);
 }
