@@ -83,14 +83,13 @@ PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
     const auto place_name = KnownOrNothing((*fields)[2]);
     const auto card_type = KnownOrNothing((*fields)[3]);
     // An empty name is stored as a name of length zero: one zero byte, then
-    // the type.
-    const std::size_t stored =
-        (place_name ? place_name->size() + 1 : 2) + (card_type ? card_type->size() : 1);
-    if (stored > format::kMaxPrefixTextSize) {
+    // the type. The encoder decides the size; the reader's limit checks it.
+    const std::size_t start = source.texts.size();
+    format::AppendPrefixText(source.texts, place_name, card_type);
+    if (source.texts.size() - start > format::kMaxPrefixTextSize) {
       source.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, i);
       return source;
     }
-    format::AppendPrefixText(source.texts, place_name, card_type);
     source.ends.push_back(static_cast<std::uint32_t>(source.texts.size()));
   }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/gbk_texts.h"
-#include "tools/gbk_convert.h"
+#include "cli/gbk_codec.h"
 #include "tools/postcodes.h"
 
 namespace guishudi::tools {
@@ -57,7 +57,7 @@ const std::vector<std::string>& Provinces() {
   static const std::vector<std::string> provinces = [] {
     std::vector<std::string> out;
     for (const std::string_view gbk : gbk::kProvinceTable) {
-      out.push_back(GbkToUtf8(gbk).value_or(std::string()));
+      out.push_back(cli::GbkToUtf8(gbk).bytes);
     }
     return out;
   }();

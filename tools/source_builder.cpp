@@ -10,7 +10,7 @@
 #include "core/gbk_texts.h"
 #include "core/place_match.h"
 #include "tools/card_types.h"
-#include "tools/gbk_convert.h"
+#include "cli/gbk_codec.h"
 
 namespace guishudi::tools {
 namespace {
@@ -97,18 +97,21 @@ BuildOutcome BuildSources(const PlaceSource& source) {
   std::vector<GbkRegion> regions;
   std::string region_lines;
   for (const RegionRecord& record : table.records) {
-    const auto province = Utf8ToGbk(record.province);
-    const auto city = Utf8ToGbk(record.city);
-    if (!province || !city) return {"no GBK form for " + record.province + record.city, {}};
-    if (province->size() + city->size() > kMaxRegionNames) {
+    const cli::Conversion province = cli::Utf8ToGbk(record.province);
+    const cli::Conversion city = cli::Utf8ToGbk(record.city);
+    if (!province.ok() || !city.ok()) {
+      return {"no GBK form for " + record.province + record.city, {}};
+    }
+    if (province.bytes.size() + city.bytes.size() > kMaxRegionNames) {
       return {"names too long for a region record: " + record.province + record.city, {}};
     }
-    region_lines += *province + kSeparator + *city + kSeparator + PostcodeText(record.postcode) +
-                    kSeparator + AreaCodeText(record.area_code) + std::string(kLineEnd);
-    regions.push_back({*province, *city, record.own_code, record.area_code});
+    region_lines += province.bytes + kSeparator + city.bytes + kSeparator +
+                    PostcodeText(record.postcode) + kSeparator + AreaCodeText(record.area_code) +
+                    std::string(kLineEnd);
+    regions.push_back({province.bytes, city.bytes, record.own_code, record.area_code});
   }
   report.region_records = static_cast<int>(regions.size());
-  out.region_text = Header(regions.size(), Utf8ToGbk("全国邮编与区号").value_or("")) + region_lines;
+  out.region_text = Header(regions.size(), cli::Utf8ToGbk("全国邮编与区号").bytes) + region_lines;
 
   // Each distinct place is converted and looked up once: 200000 prefixes
   // name only a few hundred places.
@@ -117,6 +120,7 @@ BuildOutcome BuildSources(const PlaceSource& source) {
     int area_code = 0;
   };
   std::map<std::string, Place> places;
+  std::map<std::string_view, std::string> card_types;
   std::string prefix_lines;
   prefix_lines.reserve(200000 * 40);
   for (const auto& range : kRanges) {
@@ -127,12 +131,12 @@ BuildOutcome BuildSources(const PlaceSource& source) {
       if (!place.empty()) {
         auto [it, inserted] = places.try_emplace(place);
         if (inserted) {
-          const auto converted = Utf8ToGbk(place);
-          if (!converted || converted->empty() ||
-              converted->find(kSeparator) != std::string::npos) {
+          const cli::Conversion converted = cli::Utf8ToGbk(place);
+          if (!converted.ok() || converted.bytes.empty() ||
+              converted.bytes.find(kSeparator) != std::string::npos) {
             return {"unusable place name for " + std::to_string(prefix) + ": " + place, {}};
           }
-          it->second = {*converted, AreaCodeOfPlace(*converted, regions)};
+          it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions)};
           if (it->second.area_code == 0) report.unmatched_places.push_back(place);
         }
         gbk_place = it->second.gbk;
@@ -140,9 +144,19 @@ BuildOutcome BuildSources(const PlaceSource& source) {
         ++report.known_prefixes;
       }
 
+      // A handful of card types serve all 200000 prefixes: each is
+      // converted once.
       const std::string_view card_type = CardTypeOfPrefix(prefix);
-      const std::string gbk_type =
-          card_type.empty() ? std::string(gbk::kUnknown) : Utf8ToGbk(card_type).value_or("");
+      auto [type_it, new_type] = card_types.try_emplace(card_type);
+      if (new_type) {
+        const cli::Conversion converted = cli::Utf8ToGbk(card_type);
+        if (card_type.empty()) {
+          type_it->second = gbk::kUnknown;
+        } else if (converted.ok()) {
+          type_it->second = converted.bytes;
+        }
+      }
+      const std::string& gbk_type = type_it->second;
       if (gbk_type.empty()) return {"no GBK form for a card type", {}};
       if (gbk_place.size() + 1 + gbk_type.size() > kMaxPrefixText) {
         return {"prefix text too long for " + std::to_string(prefix), {}};
@@ -184,10 +198,10 @@ BuildOutcome CutSample(const Sources& full, int prefix_lines,
 
   std::vector<std::pair<std::string, std::string>> wanted;
   for (const SampleCity& city : cities) {
-    const auto province = Utf8ToGbk(city.province);
-    const auto name = Utf8ToGbk(city.city);
-    if (!province || !name) return {"no GBK form for " + city.province + city.city, {}};
-    wanted.emplace_back(*province, *name);
+    const cli::Conversion province = cli::Utf8ToGbk(city.province);
+    const cli::Conversion name = cli::Utf8ToGbk(city.city);
+    if (!province.ok() || !name.ok()) return {"no GBK form for " + city.province + city.city, {}};
+    wanted.emplace_back(province.bytes, name.bytes);
   }
   const std::vector<std::string_view> regions = Lines(full.region_text);
   std::string region_body;

@@ -12,7 +12,7 @@
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/query.h"
-#include "tests/converter/gbk.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {

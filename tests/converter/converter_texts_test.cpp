@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "tests/converter/gbk.h"
+#include "tests/support/gbk_text.h"
 
 namespace guishudi::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/address_format.h"
 #include "core/source_lines.h"
-#include "tests/converter/gbk.h"
+#include "tests/support/gbk_text.h"
 
 namespace guishudi {
 namespace {

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/region_search.h"
-#include "tests/core/gbk_convert.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/test_database.h"
 
 namespace guishudi {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/gbk_convert.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "tests/core/gbk_convert.h"
+#include "tests/support/gbk_text.h"
 #include "tests/gbk_text_forms.h"
 
 namespace guishudi {

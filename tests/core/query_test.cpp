@@ -11,7 +11,7 @@
 
 #include "core/address_format.h"
 #include "core/gbk_texts.h"
-#include "tests/core/gbk_convert.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {

@@ -57,6 +57,21 @@ std::string BuildDatabase(const std::vector<Prefix>& prefixes, const std::vector
   return BuildDatabaseFromTexts(texts, regions);
 }
 
+void Patch32(std::string& image, std::size_t at, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (std::size_t i = 0; i < 4; ++i) {
+    image.at(at + i) = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+}
+
+std::int32_t Peek32(const std::string& image, std::size_t at) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(image.at(at + i))) << (8 * i);
+  }
+  return static_cast<std::int32_t>(bits);
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "guishudi-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

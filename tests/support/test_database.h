@@ -2,6 +2,7 @@
 // straight from the layout, and a temporary directory to put them in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,13 @@ struct Region {
 // The same with raw prefix texts, for texts the encoder would never write.
 [[nodiscard]] std::string BuildDatabaseFromTexts(const std::vector<std::string>& prefix_texts,
                                                  const std::vector<Region>& regions);
+
+// Overwrites the 32-bit little-endian number at `at`: the tiny mutator that
+// damages one field of an otherwise valid database image.
+void Patch32(std::string& image, std::size_t at, std::int32_t value);
+
+// The 32-bit little-endian number at `at`.
+[[nodiscard]] std::int32_t Peek32(const std::string& image, std::size_t at);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes away. path() ends in '/'.

@@ -12,7 +12,7 @@
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/query.h"
-#include "tests/converter/gbk.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 #include "tools/geocoder.h"
 #include "tools/source_builder.h"

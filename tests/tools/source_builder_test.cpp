@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/file_names.h"
-#include "tests/converter/gbk.h"
+#include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 #include "tools/region_table.h"
 

@@ -1,12 +1,11 @@
-// Helpers for the core's tests: GBK test strings written as readable UTF-8
-// and converted with glibc's iconv, and failure messages that show GBK
-// results as text instead of as a dump of bytes.
+// GBK in tests: test strings written as readable UTF-8 and converted with
+// glibc's iconv, and failure messages that show GBK results as text instead
+// of as a dump of bytes.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -79,24 +78,6 @@ inline ::testing::AssertionResult SameGbk(std::string_view actual, std::string_v
   if (actual == expected) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "\n  actual: " << Readable(actual) << "\nexpected: " << Readable(expected);
-}
-
-// Overwrites the 32-bit little-endian number at `at`: the tiny mutator that
-// damages one field of an otherwise valid database image.
-inline void Patch32(std::string& image, std::size_t at, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (std::size_t i = 0; i < 4; ++i) {
-    image.at(at + i) = static_cast<char>((bits >> (8 * i)) & 0xFF);
-  }
-}
-
-// The 32-bit little-endian number at `at`.
-inline std::int32_t Peek32(const std::string& image, std::size_t at) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(image.at(at + i))) << (8 * i);
-  }
-  return static_cast<std::int32_t>(bits);
 }
 
 }  // namespace guishudi::test
