@@ -49,6 +49,7 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
     io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
     return std::nullopt;
   }
+  RemoveConversionLeftovers(*dir);
   const std::string path = *dir + std::string(files::kDatabase);
   DataFile db = DataFile::Open(path);
   if (db.Usable()) return db;

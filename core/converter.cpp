@@ -43,8 +43,9 @@ std::string FindRegionSource(const std::string& app_dir) {
 }
 
 template <typename Source>
-Source LoadSource(const std::string& path, Source (*parse)(const std::vector<std::string_view>&)) {
-  const std::optional<std::string> bytes = ReadWholeFile(path);
+Source LoadSource(const std::string& path, Source (*parse)(const std::vector<std::string_view>&),
+                  const FileCallGate& gate) {
+  const std::optional<std::string> bytes = ReadWholeFile(path, &gate);
   if (!bytes) {
     Source source;
     source.fault.kind = SourceFault::Kind::kUnreadable;
@@ -82,9 +83,9 @@ std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSou
     return Failure{files::kDatabase, e};
   }
 
-  OutputFile temp(app_dir + std::string(files::kDatabaseTemp), &options.allow_write,
+  OutputFile temp(app_dir + std::string(files::kDatabaseTemp), &options.allow_call,
                   options.write_buffer_size);
-  OutputFile scratch(app_dir + std::string(files::kScratch), &options.allow_write,
+  OutputFile scratch(app_dir + std::string(files::kScratch), &options.allow_call,
                      options.write_buffer_size);
   const auto on = [](std::string_view file, const FileError& e) -> std::optional<Failure> {
     if (e.ok()) return std::nullopt;
@@ -148,12 +149,12 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
 
   // Both sources are read and checked in full before anything is touched,
   // so a malformed one costs the user nothing.
-  const PrefixSource prefixes = LoadSource(prefix_path, &ParsePrefixSource);
+  const PrefixSource prefixes = LoadSource(prefix_path, &ParsePrefixSource, options.allow_call);
   if (!prefixes.fault.ok()) {
     Show(show, SourceFaultNotice(files::kPrefixSource, prefixes.fault));
     return ConvertResult::kRefused;
   }
-  const RegionSource regions = LoadSource(region_path, &ParseRegionSource);
+  const RegionSource regions = LoadSource(region_path, &ParseRegionSource, options.allow_call);
   if (!regions.fault.ok()) {
     Show(show, SourceFaultNotice(files::kRegionSourceGbk, regions.fault));
     return ConvertResult::kRefused;
@@ -169,6 +170,11 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
   }
   data_handle = DataFile::Open(app_dir + std::string(files::kDatabase));
   return failure ? ConvertResult::kFailed : ConvertResult::kConverted;
+}
+
+void RemoveConversionLeftovers(const std::string& app_dir) {
+  RemoveAbandonedFile(app_dir + std::string(files::kScratch));
+  RemoveAbandonedFile(app_dir + std::string(files::kDatabaseTemp));
 }
 
 }  // namespace guishudi

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/data_file.h"
+#include "core/file_call.h"
 #include "core/notice.h"
 
 namespace guishudi {
@@ -37,9 +38,9 @@ using NoticeSink = std::function<void(const Notice&)>;
 struct ConvertOptions {
   // The pause between writing the scratch file and reading it back.
   std::chrono::milliseconds pause{200};
-  // Test seam: asked before every write the conversion makes to a file;
-  // false makes that write fail as a full disk would.
-  std::function<bool()> allow_write;
+  // Test seam: asked before every file system call of the conversion that
+  // can fail; false makes that call fail (see FileCallGate).
+  FileCallGate allow_call;
   // Test seam: the size of each file's write buffer, so that a small
   // conversion can be made to take many writes.
   std::size_t write_buffer_size = std::size_t{1} << 20;
@@ -59,5 +60,10 @@ struct ConvertOptions {
 [[nodiscard]] ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                                             const NoticeSink& show,
                                             const ConvertOptions& options = {});
+
+// Removes the scratch and temporary files of a conversion that was killed
+// before it could remove them itself; those of a conversion still running
+// in another copy of the program are left to it. For start-up.
+void RemoveConversionLeftovers(const std::string& app_dir);
 
 }  // namespace guishudi

@@ -26,10 +26,9 @@ void SyncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, const std::function<bool()>* allow_write,
-                       std::size_t buffer_size)
+OutputFile::OutputFile(std::string path, const FileCallGate* gate, std::size_t buffer_size)
     : path_(std::move(path)),
-      allow_write_(allow_write),
+      gate_(gate),
       buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
 OutputFile::~OutputFile() {
@@ -44,6 +43,7 @@ FileError OutputFile::Fail(FileError::Kind kind, int code) {
 }
 
 FileError OutputFile::Open() {
+  if (!Allowed(gate_, FileCall::kCreate)) return Fail(FileError::Kind::kCreate, EIO);
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return Fail(FileError::Kind::kCreate, errno);
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -65,9 +65,7 @@ FileError OutputFile::Open() {
 
 FileError OutputFile::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
-    if (allow_write_ != nullptr && *allow_write_ && !(*allow_write_)()) {
-      return Fail(FileError::Kind::kWrite, ENOSPC);
-    }
+    if (!Allowed(gate_, FileCall::kWrite)) return Fail(FileError::Kind::kWrite, ENOSPC);
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -106,6 +104,7 @@ FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
   if (fd_ < 0) return {FileError::Kind::kRead, EBADF};
   std::size_t done = 0;
   while (done < out.size()) {
+    if (!Allowed(gate_, FileCall::kRead)) return {FileError::Kind::kRead, EIO};
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
@@ -118,11 +117,13 @@ FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
 
 FileError OutputFile::CommitAs(const std::string& target) {
   if (const FileError e = Flush(); !e.ok()) return e;
+  if (!Allowed(gate_, FileCall::kSync)) return Fail(FileError::Kind::kWrite, EIO);
   if (::fsync(fd_) != 0) return Fail(FileError::Kind::kWrite, errno);
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     ::fchmod(fd_, old.st_mode & 07777);  // a different mode is no reason to fail
   }
+  if (!Allowed(gate_, FileCall::kRename)) return Fail(FileError::Kind::kReplace, EIO);
   if (::rename(path_.c_str(), target.c_str()) != 0) return Fail(FileError::Kind::kReplace, errno);
   committed_ = true;
   SyncDirectoryOf(target);
@@ -149,6 +150,22 @@ FileError FileLock::Acquire(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
   return {};
+}
+
+void RemoveAbandonedFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  // A writer holds its file locked from creation to removal, so a lock that
+  // can be taken means the one that made the file is gone. The name must
+  // still be that file's: it is the name that is removed.
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
 }
 
 }  // namespace guishudi

@@ -8,11 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/file_call.h"
 
 namespace guishudi {
 
@@ -31,9 +32,9 @@ struct FileError {
 // locked it: a file another process holds is never touched.
 class OutputFile {
  public:
-  // allow_write, when set, is asked before every write system call; false
-  // makes that call fail as on a full disk. It must outlive the object.
-  OutputFile(std::string path, const std::function<bool()>* allow_write, std::size_t buffer_size);
+  // gate, when given, is asked before every system call that can fail; it
+  // must outlive the object.
+  OutputFile(std::string path, const FileCallGate* gate, std::size_t buffer_size);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -60,7 +61,7 @@ class OutputFile {
   FileError Fail(FileError::Kind kind, int code);
 
   std::string path_;
-  const std::function<bool()>* allow_write_;
+  const FileCallGate* gate_;
   std::vector<char> buffer_;
   std::size_t buffered_ = 0;
   int fd_ = -1;
@@ -86,5 +87,10 @@ class FileLock {
  private:
   int fd_ = -1;
 };
+
+// Removes the regular file at path if no OutputFile holds it any more: one
+// left behind by a process that was killed while writing it. A symbolic
+// link, or a file a living writer still holds, is left alone.
+void RemoveAbandonedFile(const std::string& path);
 
 }  // namespace guishudi

@@ -9,7 +9,7 @@
 
 namespace guishudi {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, const FileCallGate* gate) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> content;
@@ -21,6 +21,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::size_t done = 0;
     for (;;) {
       if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+      if (!Allowed(gate, FileCall::kRead)) break;
       const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) break;

@@ -7,11 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_call.h"
+
 namespace guishudi {
 
 // The whole content of the file at path, or nothing when it cannot be read
-// (no permission, not a regular file, an I/O error).
-[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
+// (no permission, not a regular file, an I/O error). gate, when given, is
+// asked before every read.
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path,
+                                                       const FileCallGate* gate = nullptr);
 
 // The lines of text, without their line ends. A line ends at CR LF, at a
 // lone LF or at a lone CR, so LF followed by CR ends two lines, the second

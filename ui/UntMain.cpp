@@ -90,6 +90,7 @@ void TFrmMain::SetUpControls() {
 void TFrmMain::FormCreate() {
   if (const std::optional<std::string> dir = resolve_app_dir_()) {
     AppDir = *dir;
+    RemoveConversionLeftovers(AppDir);
     DataHandle = DataFile::Open(AppDir + std::string(files::kDatabase));
   }
   if (!DataHandle.Usable()) {

@@ -1,14 +1,7 @@
 // Runs the built guishudi-cli as a separate process on a small database and
 // checks the bytes it writes and the status it exits with.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,94 +10,14 @@
 #include "core/data_file.h"
 #include "core/gbk_texts.h"
 #include "core/query.h"
+#include "tests/support/run_program.h"
 #include "tests/support/test_database.h"
-
-extern char** environ;
 
 namespace guishudi::cli {
 namespace {
 
-struct Exit {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Starts program with args, feeds it input on standard input and collects
-// both output streams until it ends. Polls all three pipes, so neither side
-// can stall on a full pipe.
-Exit RunProgram(const std::string& program, const std::vector<std::string>& args,
-                std::string_view input = {}) {
-  std::array<int, 2> in{}, out{}, err{};
-  if (::pipe2(in.data(), O_CLOEXEC) != 0 || ::pipe2(out.data(), O_CLOEXEC) != 0 ||
-      ::pipe2(err.data(), O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {};
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program;
-    ::close(in[1]);
-    ::close(out[0]);
-    ::close(err[0]);
-    return {};
-  }
-
-  Exit run;
-  std::size_t written = 0;
-  int to_child = in[1];
-  if (input.empty()) {
-    ::close(to_child);
-    to_child = -1;
-  }
-  std::array<int, 2> from_child{out[0], err[0]};
-  std::array<std::string*, 2> sinks{&run.out, &run.err};
-  while (to_child >= 0 || from_child[0] >= 0 || from_child[1] >= 0) {
-    std::array<pollfd, 3> fds{pollfd{to_child, POLLOUT, 0}, pollfd{from_child[0], POLLIN, 0},
-                              pollfd{from_child[1], POLLIN, 0}};
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (to_child >= 0 && fds[0].revents != 0) {
-      const ssize_t n = ::write(to_child, input.data() + written, input.size() - written);
-      if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == input.size()) {
-        ::close(to_child);
-        to_child = -1;
-      }
-    }
-    for (std::size_t i = 0; i < 2; ++i) {
-      if (from_child[i] < 0 || fds[i + 1].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(from_child[i], buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        ::close(from_child[i]);
-        from_child[i] = -1;
-      }
-    }
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  return run;
-}
+using test::Exit;
+using test::RunProgram;
 
 const std::string kCli = GUISHUDI_CLI_PATH;
 

@@ -376,7 +376,7 @@ TEST(ConvertDatabase, AWriteThatFailsPartWayKeepsTheOldDatabase) {
     Workspace w;
     w.WriteSources(kPrefixSource, kRegionSource);
     w.options.write_buffer_size = 16;
-    w.options.allow_write = [&] { return ++writes > 0; };
+    w.options.allow_call = [&](FileCall call) { return call != FileCall::kWrite || ++writes > 0; };
     ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
     ASSERT_GT(writes, 20);
   }
@@ -388,7 +388,7 @@ TEST(ConvertDatabase, AWriteThatFailsPartWayKeepsTheOldDatabase) {
     w.WriteSources(kPrefixSource, kRegionSource);
     w.options.write_buffer_size = 16;
     int n = 0;
-    w.options.allow_write = [&] { return ++n != k; };
+    w.options.allow_call = [&](FileCall call) { return call != FileCall::kWrite || ++n != k; };
 
     EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
     ASSERT_EQ(w.notices.size(), 1u);
@@ -402,6 +402,43 @@ TEST(ConvertDatabase, AWriteThatFailsPartWayKeepsTheOldDatabase) {
   }
   // Both files were made to fail somewhere.
   EXPECT_EQ(texts_seen.size(), kWriteFailures.size());
+}
+
+TEST(ConvertDatabase, FailingAnyFileCallInTurnKeepsTheOldDatabase) {
+  // A successful run, counted: every call that can fail, in order.
+  std::vector<FileCall> calls;
+  {
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    w.options.write_buffer_size = 16;
+    w.options.allow_call = [&](FileCall call) {
+      calls.push_back(call);
+      return true;
+    };
+    ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
+  }
+  const std::set<FileCall> kinds(calls.begin(), calls.end());
+  ASSERT_EQ(kinds, (std::set<FileCall>{FileCall::kCreate, FileCall::kRead, FileCall::kWrite,
+                                       FileCall::kSync, FileCall::kRename}));
+
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k + 1) + " of " + std::to_string(calls.size()) +
+                 ", of kind " + std::to_string(static_cast<int>(calls[k])));
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    w.options.write_buffer_size = 16;
+    std::size_t n = 0;
+    w.options.allow_call = [&](FileCall) { return n++ != k; };
+
+    const ConvertResult result = w.Convert();
+    EXPECT_NE(result, ConvertResult::kConverted);
+    // Told once, as an error, and never that it worked.
+    ASSERT_EQ(w.notices.size(), 1u);
+    EXPECT_EQ(w.notices[0].caption, gbk::kErrorCaption);
+    EXPECT_EQ(w.notices[0].icon, NoticeIcon::kStop);
+    EXPECT_EQ(w.Entries(), kConvertedEntries);
+    ExpectOldDatabaseKept(w);
+  }
 }
 
 TEST(ConvertDatabase, AFailedRenameKeepsWhatWasThere) {
@@ -494,6 +531,40 @@ TEST(ConvertDatabase, TakesOverFilesLeftByAnInterruptedConversion) {
   EXPECT_EQ(w.Convert(), ConvertResult::kConverted);
   EXPECT_EQ(w.Database(), ExpectedDatabase());
   EXPECT_EQ(w.Entries(), kConvertedEntries);
+}
+
+TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
+  test::TempDir dir;
+  const std::string scratch = dir.File(files::kScratch);
+  const std::string temp = dir.File(files::kDatabaseTemp);
+  const auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+
+  // Left by a killed conversion: nobody holds them.
+  test::WriteFile(scratch, "left");
+  test::WriteFile(temp, "left");
+  RemoveConversionLeftovers(dir.path());
+  EXPECT_FALSE(exists(scratch));
+  EXPECT_FALSE(exists(temp));
+
+  // Held by a conversion running in another copy.
+  test::WriteFile(scratch, "theirs");
+  const int held = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  RemoveConversionLeftovers(dir.path());
+  EXPECT_EQ(test::ReadFile(scratch), "theirs");
+  ::close(held);
+
+  // Only regular files under those names: a link is never followed or
+  // removed, a directory is not ours.
+  ASSERT_EQ(::unlink(scratch.c_str()), 0);
+  test::WriteFile(dir.File("precious"), "kept");
+  ASSERT_EQ(::symlink(dir.File("precious").c_str(), scratch.c_str()), 0);
+  ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+  RemoveConversionLeftovers(dir.path());
+  EXPECT_TRUE(exists(scratch));
+  EXPECT_TRUE(exists(temp));
+  EXPECT_EQ(test::ReadFile(dir.File("precious")), "kept");
 }
 
 TEST(ConvertDatabase, KeepsThePermissionsOfTheOldDatabase) {
