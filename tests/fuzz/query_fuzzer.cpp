@@ -1,0 +1,77 @@
+// Any bytes as "address.dat", any text typed, any mode: a query may answer,
+// give a notice or say the database is damaged, but never read outside the
+// file, crash or hang.
+//
+// Input: a mode byte, a byte whose low bit is the "strict" box and whose
+// other bits give the length of the typed text, the typed text, then the
+// database image.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/address_reader.h"
+#include "core/data_file.h"
+#include "core/query.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace guishudi::fuzz {
+namespace {
+
+// The image lives in memory: a file without a directory entry, reopened
+// through /proc like any other path, so that the real open, lock and
+// positioned reads are what is fuzzed.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("address.dat", MFD_CLOEXEC)) {
+    if (fd_ < 0) std::abort();
+  }
+
+  std::string Hold(std::string_view bytes) {
+    if (::ftruncate(fd_, 0) != 0 ||
+        ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+      std::abort();
+    }
+    return "/proc/self/fd/" + std::to_string(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+}  // namespace
+}  // namespace guishudi::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace guishudi;
+  static fuzz::MemoryFile file;
+
+  fuzz::FuzzInput input(data, size);
+  // Modes beyond the four the window has fall back to the mobile lookup.
+  const int mode = static_cast<std::int8_t>(input.Byte());
+  const std::uint8_t typed = input.Byte();
+  const bool strict = (typed & 1) != 0;
+  const std::string_view text = input.Bytes(typed >> 1);
+  const std::string path = file.Hold(input.Rest());
+
+  const DataFile db = DataFile::Open(path);
+  fuzz::Check(db.Usable());
+  const QueryOutcome outcome = RunQuery(db, mode, text, strict);
+  switch (outcome.kind) {
+    case QueryOutcome::Kind::kNothing:
+      std::abort();  // the database is open, so there is always something to show
+    case QueryOutcome::Kind::kNotice:
+      fuzz::Check(!outcome.notice.text.empty());
+      break;
+    case QueryOutcome::Kind::kResult:
+      fuzz::Check(!outcome.text.empty());
+      break;
+  }
+  return 0;
+}
