@@ -46,16 +46,8 @@ void AppendPrefixText(std::string& dst, std::optional<std::string_view> place_na
 }
 
 RegionRecord DecodeRegionRecord(const char* src) {
-  const std::string_view names(src, kNameAreaSize);
-  const std::string_view province = ZeroTerminated(names);
-  const std::string_view after_province =
-      province.size() < names.size() ? names.substr(province.size() + 1) : std::string_view();
-  RegionRecord record;
-  record.province = std::string(province);
-  record.city = std::string(ZeroTerminated(after_province));
-  record.postcode = DecodeFixed32(src + kPostcodeOffset);
-  record.area_code = DecodeFixed16(src + kAreaCodeOffset);
-  return record;
+  const RegionView view = ViewRegionRecord(src);
+  return {std::string(view.province), std::string(view.city), view.postcode, view.area_code};
 }
 
 void EncodeRegionRecord(char* dst, std::string_view province, std::string_view city,

@@ -31,6 +31,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/little_endian.h"
+
 namespace guishudi::format {
 
 inline constexpr std::int32_t kCompletePrefixCount = 200000;
@@ -97,6 +99,31 @@ struct RegionRecord {
 
 // Decodes one record. REQUIRES: src holds kRegionRecordSize bytes.
 RegionRecord DecodeRegionRecord(const char* src);
+
+// One record's fields as they lie in the bytes read: the names point into
+// those bytes and are valid as long as they are. What a scan uses, so that
+// looking at a record costs no copy.
+struct RegionView {
+  std::string_view province;
+  std::string_view city;
+  std::int32_t postcode = 0;
+  std::int16_t area_code = 0;
+};
+
+// The same decoding as DecodeRegionRecord, without copying the names.
+// REQUIRES: src holds kRegionRecordSize bytes.
+inline RegionView ViewRegionRecord(const char* src) {
+  const std::string_view names(src, kNameAreaSize);
+  RegionView view;
+  view.province = names.substr(0, names.find('\0'));
+  if (view.province.size() < names.size()) {
+    const std::string_view rest = names.substr(view.province.size() + 1);
+    view.city = rest.substr(0, rest.find('\0'));
+  }
+  view.postcode = DecodeFixed32(src + kPostcodeOffset);
+  view.area_code = DecodeFixed16(src + kAreaCodeOffset);
+  return view;
+}
 
 // Encodes one record with zero-filled gaps. REQUIRES: dst holds
 // kRegionRecordSize bytes, province.size() + city.size() <=

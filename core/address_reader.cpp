@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
+#include <optional>
 
 #include "core/little_endian.h"
 
 namespace guishudi {
 namespace {
-
-// Records per block: just under 64 KiB, a whole number of records.
-constexpr std::size_t kRecordsPerBlock = 65536 / format::kRegionRecordSize;
 
 std::optional<std::int32_t> ReadFixed32At(const DataFile& db, std::int64_t offset) {
   std::array<char, 4> bytes{};
@@ -20,6 +18,27 @@ std::optional<std::int32_t> ReadFixed32At(const DataFile& db, std::int64_t offse
 }
 
 PrefixLookup Damaged() { return {ReadStatus::kDamaged, {}}; }
+
+// Where the region records lie: the first one's offset and their count,
+// both checked against the file's size; nothing when they point outside it.
+struct RecordPlace {
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+};
+
+std::optional<RecordPlace> LocateRegionRecords(const DataFile& db) {
+  const auto size = db.Size();
+  if (!size) return std::nullopt;
+  const auto region_offset = ReadFixed32At(db, format::kRegionOffsetOffset);
+  if (!region_offset || *region_offset < 0) return std::nullopt;
+  const auto record_count = ReadFixed32At(db, *region_offset);
+  if (!record_count || *record_count < 0) return std::nullopt;
+
+  const std::int64_t first_record = std::int64_t{*region_offset} + 4;
+  const auto record_size = static_cast<std::int64_t>(format::kRegionRecordSize);
+  if (first_record + record_size * *record_count > *size) return std::nullopt;
+  return RecordPlace{first_record, *record_count};
+}
 
 }  // namespace
 
@@ -31,51 +50,94 @@ PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   if (!count) return Damaged();
   if (entry >= *count) return {};  // a shorter database: unknown, unknown
 
+  // Both ends of the text in one read: entry i and entry i + 1 lie side by side.
   const std::int64_t entry_offset = format::IndexEntryOffset(entry);
   if (entry_offset + 2 * format::kIndexEntrySize > *size) return Damaged();
-  const auto start = ReadFixed32At(db, entry_offset);
-  const auto end = ReadFixed32At(db, entry_offset + format::kIndexEntrySize);
-  if (!start || !end || *start < 0 || *end < *start || *end > *size) return Damaged();
+  std::array<char, 2 * format::kIndexEntrySize> ends{};
+  const auto read = db.ReadAt(entry_offset, ends);
+  if (!read || *read != ends.size()) return Damaged();
+  const std::int32_t start = DecodeFixed32(ends.data());
+  const std::int32_t end = DecodeFixed32(ends.data() + format::kIndexEntrySize);
+  if (start < 0 || end < start || end > *size) return Damaged();
 
   // The area stays zero-filled past the text, which is what terminates the
   // card type: it carries no terminator of its own.
   std::array<char, format::kPrefixReadAreaSize> area{};
   const auto length =
-      std::min<std::size_t>(static_cast<std::size_t>(*end - *start), format::kMaxPrefixTextSize);
-  const auto n = db.ReadAt(*start, std::span(area.data(), length));
+      std::min<std::size_t>(static_cast<std::size_t>(end - start), format::kMaxPrefixTextSize);
+  const auto n = db.ReadAt(start, std::span(area.data(), length));
   if (!n || *n != length) return Damaged();
   return {ReadStatus::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};
 }
 
-ReadStatus ScanRegions(const DataFile& db,
-                       const std::function<void(const format::RegionRecord&)>& visit) {
-  const auto size = db.Size();
-  if (!size) return ReadStatus::kDamaged;
+ReadStatus ScanRegionBlocks(const DataFile& db,
+                            const std::function<void(std::string_view)>& visit) {
   const auto region_offset = ReadFixed32At(db, format::kRegionOffsetOffset);
   if (!region_offset || *region_offset < 0) return ReadStatus::kDamaged;
-  const auto record_count = ReadFixed32At(db, *region_offset);
-  if (!record_count || *record_count < 0) return ReadStatus::kDamaged;
 
-  const std::int64_t first_record = std::int64_t{*region_offset} + 4;
+  // The count M and the first block come in one read: a section of up to
+  // one block (the national data's) takes no other. Left uninitialised:
+  // every byte looked at is first read from the file.
+  constexpr std::size_t kBlockBytes = kRegionRecordsPerBlock * format::kRegionRecordSize;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(4 + kBlockBytes);
+  const auto first_read = db.ReadAt(*region_offset, std::span(buffer.get(), 4 + kBlockBytes));
+  if (!first_read || *first_read < 4) return ReadStatus::kDamaged;
+  const std::int32_t record_count = DecodeFixed32(buffer.get());
+  if (record_count < 0) return ReadStatus::kDamaged;
+
+  // All of the section must lie inside the file before any of it is
+  // visited. A read ends short only at the end of the file, so a section
+  // that fits one block and was not read whole runs past it.
   const auto record_size = static_cast<std::int64_t>(format::kRegionRecordSize);
-  if (first_record + record_size * *record_count > *size) return ReadStatus::kDamaged;
+  const std::int64_t section_bytes = record_size * record_count;
+  if (section_bytes > static_cast<std::int64_t>(*first_read) - 4) {
+    if (record_count <= static_cast<std::int64_t>(kRegionRecordsPerBlock)) {
+      return ReadStatus::kDamaged;
+    }
+    const auto size = db.Size();
+    if (!size || std::int64_t{*region_offset} + 4 + section_bytes > *size) {
+      return ReadStatus::kDamaged;
+    }
+  }
 
-  std::vector<char> block(kRecordsPerBlock * format::kRegionRecordSize);
-  std::int64_t remaining = *record_count;
-  std::int64_t offset = first_record;
+  std::int64_t remaining = record_count;
+  std::int64_t offset = std::int64_t{*region_offset} + 4;
+  const char* block = buffer.get() + 4;
+  bool first = true;
   while (remaining > 0) {
     const auto records = static_cast<std::size_t>(
-        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kRecordsPerBlock)));
+        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kRegionRecordsPerBlock)));
     const std::size_t bytes = records * format::kRegionRecordSize;
-    const auto n = db.ReadAt(offset, std::span(block.data(), bytes));
-    if (!n || *n != bytes) return ReadStatus::kDamaged;  // the file shrank under us
-    for (std::size_t r = 0; r < records; ++r) {
-      visit(format::DecodeRegionRecord(block.data() + r * format::kRegionRecordSize));
+    if (!first) {
+      block = buffer.get();
+      const auto n = db.ReadAt(offset, std::span(buffer.get(), bytes));
+      if (!n || *n != bytes) return ReadStatus::kDamaged;  // the file shrank under us
     }
+    first = false;
+    visit(std::string_view(block, bytes));
     remaining -= static_cast<std::int64_t>(records);
     offset += static_cast<std::int64_t>(bytes);
   }
   return ReadStatus::kOk;
+}
+
+ReadStatus ScanRegions(const DataFile& db,
+                       const std::function<void(const format::RegionRecord&)>& visit) {
+  return ScanRegionBlocks(db, [&](std::string_view records) {
+    ForEachRegion(records, [&](const format::RegionView& view) {
+      visit({std::string(view.province), std::string(view.city), view.postcode, view.area_code});
+    });
+  });
+}
+
+RegionSection ReadRegionSection(const DataFile& db) {
+  const std::optional<RecordPlace> place = LocateRegionRecords(db);
+  if (!place) return {ReadStatus::kDamaged, {}};
+  RegionSection section;
+  section.records.resize(static_cast<std::size_t>(place->count) * format::kRegionRecordSize);
+  const auto n = db.ReadAt(place->first, section.records);
+  if (!n || *n != section.records.size()) return {ReadStatus::kDamaged, {}};
+  return section;
 }
 
 }  // namespace guishudi

@@ -5,8 +5,11 @@
 // never read past. Nothing is cached: each call reads afresh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "core/address_format.h"
 #include "core/data_file.h"
@@ -26,10 +29,40 @@ struct PrefixLookup {
 // area is cut to kMaxPrefixTextSize bytes.
 [[nodiscard]] PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry);
 
-// Calls visit for every region record, in file order, reading the region
-// section in large blocks. Gives kDamaged, before visiting anything, when
-// R or M point outside the file.
+// Region records are read in blocks of this many: about 256 KiB, so the
+// region section of the national data (some 3500 records, 126 KB) comes in
+// one read, while a file claiming millions of records never asks for more
+// memory than one block.
+inline constexpr std::size_t kRegionRecordsPerBlock = 262144 / format::kRegionRecordSize;
+
+// Calls visit with each block of whole region records read, in file order:
+// a multiple of kRegionRecordSize bytes, valid only during the call. Gives
+// kDamaged, before visiting anything, when R or M point outside the file.
+[[nodiscard]] ReadStatus ScanRegionBlocks(const DataFile& db,
+                                          const std::function<void(std::string_view)>& visit);
+
+// Calls visit for every region record, in file order.
 [[nodiscard]] ReadStatus ScanRegions(const DataFile& db,
                                      const std::function<void(const format::RegionRecord&)>& visit);
+
+// The whole region section in memory, for a caller that holds the file
+// throughout and asks many times: the records back to back.
+struct RegionSection {
+  ReadStatus status = ReadStatus::kOk;
+  std::string records;  // empty unless status is kOk
+};
+
+// Reads the region section at once, with the checks of ScanRegionBlocks.
+[[nodiscard]] RegionSection ReadRegionSection(const DataFile& db);
+
+// Calls visit(const format::RegionView&) for every record of records, a
+// multiple of kRegionRecordSize bytes as the two functions above give.
+template <typename Visit>
+void ForEachRegion(std::string_view records, Visit&& visit) {
+  for (std::size_t at = 0; at + format::kRegionRecordSize <= records.size();
+       at += format::kRegionRecordSize) {
+    visit(format::ViewRegionRecord(records.data() + at));
+  }
+}
 
 }  // namespace guishudi

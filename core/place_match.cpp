@@ -1,5 +1,8 @@
 #include "core/place_match.h"
 
+#include <algorithm>
+
+#include "core/address_format.h"
 #include "core/gbk_texts.h"
 #include "core/text.h"
 
@@ -9,6 +12,52 @@ bool PlaceMatches(const PlaceQuery& query, std::string_view province, std::strin
   const bool province_matches = Contains(query.province, province);
   const bool city_matches = Contains(query.city, city);
   return query.strict ? province_matches && city_matches : province_matches || city_matches;
+}
+
+PlaceMatcher::ByteSet::ByteSet(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    bits_[byte / 64] |= std::uint64_t{1} << (byte % 64);
+  }
+}
+
+PlaceMatcher::PairSet::PairSet(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const unsigned slot = Slot(text[i], text[i + 1]);
+    bits_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+  }
+}
+
+PlaceMatcher::PlaceMatcher(const PlaceQuery& query)
+    : query_(query),
+      province_bytes_(query.province),
+      province_pairs_(query.province),
+      city_bytes_(query.city) {}
+
+bool PlaceMatcher::MatchesNames(const char* names) const {
+  const std::string_view area(names, format::kNameAreaSize);
+  // A name is contained in the query only if its first byte occurs there;
+  // an empty name is contained in any.
+  constexpr std::size_t kNotMeasured = std::string_view::npos;
+  std::size_t province_size = kNotMeasured;
+  bool province_matches = false;
+  if (area.front() == '\0') {
+    province_size = 0;
+    province_matches = true;
+  } else if (province_bytes_.Has(area.front())) {
+    province_size = std::min(area.find('\0'), area.size());
+    province_matches = Contains(query_.province, area.substr(0, province_size));
+  }
+  // Strict needs both names, loose either: the city decides only when
+  // the province has not already.
+  if (query_.strict != province_matches) return province_matches;
+
+  if (province_size == kNotMeasured) province_size = std::min(area.find('\0'), area.size());
+  if (province_size + 1 >= area.size()) return true;  // no room for a city: it is empty
+  const std::string_view rest = area.substr(province_size + 1);
+  if (rest.front() == '\0') return true;
+  if (!city_bytes_.Has(rest.front())) return false;
+  return Contains(query_.city, rest.substr(0, rest.find('\0')));
 }
 
 PlaceQuery PlaceQueryFromInput(std::string_view input, bool strict) {

@@ -4,6 +4,8 @@
 // query "福州市" contains the city "福州", but the query "福" does not.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,65 @@ struct PlaceQuery {
 
 [[nodiscard]] bool PlaceMatches(const PlaceQuery& query, std::string_view province,
                                 std::string_view city);
+
+// PlaceMatches for one query over many records, looking at the stored name
+// area itself: most records are turned down by their first byte alone, one
+// that occurs nowhere in the query, before their names are even measured.
+class PlaceMatcher {
+ public:
+  explicit PlaceMatcher(const PlaceQuery& query);
+
+  // As PlaceMatches(query, province, city) for the names stored in a
+  // record's name area. REQUIRES: names holds format::kNameAreaSize bytes.
+  [[nodiscard]] bool Matches(const char* names) const {
+    // The common case, kept inline: a strict query and a province whose
+    // first byte is not in the query's province.
+    if (query_.strict && names[0] != '\0' &&
+        (!province_bytes_.Has(names[0]) ||
+         (names[1] != '\0' && !province_pairs_.Has(names[0], names[1])))) {
+      return false;
+    }
+    return MatchesNames(names);
+  }
+
+ private:
+  [[nodiscard]] bool MatchesNames(const char* names) const;
+
+  // Which byte values occur in a text.
+  class ByteSet {
+   public:
+    explicit ByteSet(std::string_view text);
+    [[nodiscard]] bool Has(char c) const {
+      const auto byte = static_cast<unsigned char>(c);
+      return ((bits_[byte / 64] >> (byte % 64)) & 1) != 0;
+    }
+
+   private:
+    std::uint64_t bits_[4] = {};
+  };
+
+  // Which pairs of adjacent bytes may occur in a text: a small Bloom
+  // filter, never wrong about a pair it has not seen.
+  class PairSet {
+   public:
+    explicit PairSet(std::string_view text);
+    [[nodiscard]] bool Has(char first, char second) const {
+      const unsigned slot = Slot(first, second);
+      return ((bits_[slot / 64] >> (slot % 64)) & 1) != 0;
+    }
+
+   private:
+    static unsigned Slot(char first, char second) {
+      return (static_cast<unsigned char>(first) * 37u + static_cast<unsigned char>(second)) % 256u;
+    }
+    std::uint64_t bits_[4] = {};
+  };
+
+  const PlaceQuery& query_;
+  ByteSet province_bytes_;
+  PairSet province_pairs_;
+  ByteSet city_bytes_;
+};
 
 // The query typed in place-name mode. "省 市" (province, spaces, city) is
 // split at the first space; a single word is both the province and the city

@@ -1,7 +1,12 @@
 #include "core/query.h"
 
+#include <cstdint>
+#include <map>
+#include <tuple>
+
 #include "core/address_format.h"
 #include "core/gbk_texts.h"
+#include "core/little_endian.h"
 #include "core/place_match.h"
 #include "core/region_search.h"
 #include "core/text.h"
@@ -19,17 +24,45 @@ QueryOutcome FromSearch(const RegionSearch& search, std::string header = {}) {
   return QueryOutcome::Result(std::move(header) + search.text);
 }
 
-QueryOutcome SearchPlaceName(const DataFile& db, const PlaceQuery& query, std::string header = {}) {
-  return FromSearch(SearchRegions(db,
-                                  [&](const format::RegionRecord& r) {
-                                    return PlaceMatches(query, r.province, r.city);
-                                  }),
-                    std::move(header));
+// The three region scans a query can ask for, each given the source it
+// scans: the file itself, or a section already in memory.
+template <typename Source>
+RegionSearch SearchPlace(const Source& source, const PlaceQuery& query) {
+  const PlaceMatcher matcher(query);
+  return SearchRegions(source, [&](const char* record) { return matcher.Matches(record); });
 }
+
+template <typename Source>
+RegionSearch SearchPostcode(const Source& source, std::int32_t postcode) {
+  return SearchRegions(source, [&](const char* record) {
+    return DecodeFixed32(record + format::kPostcodeOffset) == postcode;
+  });
+}
+
+template <typename Source>
+RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
+  return SearchRegions(source, [&](const char* record) {
+    return DecodeFixed16(record + format::kAreaCodeOffset) == area_code;
+  });
+}
+
+// A single query's regions: read afresh from the file, nothing kept.
+class FreshRegions {
+ public:
+  explicit FreshRegions(const DataFile& db) : db_(db) {}
+  RegionSearch Place(const PlaceQuery& query) { return SearchPlace(db_, query); }
+  RegionSearch Postcode(std::int32_t postcode) { return SearchPostcode(db_, postcode); }
+  RegionSearch AreaCode(std::int32_t area_code) { return SearchAreaCode(db_, area_code); }
+
+ private:
+  const DataFile& db_;
+};
 
 // The mobile lookup: place name and card type of the first seven digits,
 // then the regions of that place.
-QueryOutcome LookUpMobile(const DataFile& db, std::string_view input, bool strict) {
+template <typename Regions>
+QueryOutcome LookUpMobile(const DataFile& db, Regions& regions, std::string_view input,
+                          bool strict) {
   const std::string_view number = Trim(input);
   if (number.size() < 7) {
     return QueryOutcome::ShowNotice({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
@@ -50,11 +83,84 @@ QueryOutcome LookUpMobile(const DataFile& db, std::string_view input, bool stric
   header.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
   header.append("\r\n");
 
-  return SearchPlaceName(db, PlaceQueryFromPlaceName(place_name.value_or(""), strict),
-                         std::move(header));
+  return FromSearch(regions.Place(PlaceQueryFromPlaceName(place_name.value_or(""), strict)),
+                    std::move(header));
+}
+
+template <typename Regions>
+QueryOutcome Run(const DataFile& db, Regions& regions, int mode, std::string_view input,
+                 bool strict) {
+  if (!db.Usable()) return QueryOutcome::Nothing();
+  input = input.substr(0, kMaxInputSize);
+  if (Trim(input).empty()) return QueryOutcome::ShowNotice(EmptyInputNotice());
+
+  switch (static_cast<QueryMode>(mode)) {
+    case QueryMode::kPlaceName:
+      return FromSearch(regions.Place(PlaceQueryFromInput(Trim(input), strict)));
+    case QueryMode::kPostcode:
+      // Read as typed, untrimmed: "350000 " is not a postcode.
+      return FromSearch(regions.Postcode(ReadIntegerOr(input, 0)));
+    case QueryMode::kAreaCode:
+      return FromSearch(regions.AreaCode(ReadIntegerOr(input, 0)));
+    case QueryMode::kMobile:
+    default:
+      return LookUpMobile(db, regions, input, strict);
+  }
 }
 
 }  // namespace
+
+// A session's regions: the section read at the first scan, and every
+// search's result kept until the kept text reaches kMaxKeptBytes, so that a
+// long run of distinct questions cannot grow without end.
+class QuerySession::Regions {
+ public:
+  explicit Regions(const DataFile& db) : db_(db) {}
+
+  RegionSearch Place(const PlaceQuery& query) {
+    return Kept(places_, {query.province, query.city, query.strict},
+                [&] { return SearchPlace(Section(), query); });
+  }
+  RegionSearch Postcode(std::int32_t postcode) {
+    return Kept(postcodes_, postcode, [&] { return SearchPostcode(Section(), postcode); });
+  }
+  RegionSearch AreaCode(std::int32_t area_code) {
+    return Kept(area_codes_, area_code, [&] { return SearchAreaCode(Section(), area_code); });
+  }
+
+ private:
+  static constexpr std::size_t kMaxKeptBytes = std::size_t{32} << 20;
+
+  const RegionSection& Section() {
+    if (!section_) section_ = ReadRegionSection(db_);
+    return *section_;
+  }
+
+  template <typename Key, typename Search>
+  RegionSearch Kept(std::map<Key, RegionSearch>& kept, const Key& key, const Search& search) {
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    RegionSearch result = search();
+    if (kept_bytes_ + result.text.size() <= kMaxKeptBytes) {
+      kept_bytes_ += result.text.size();
+      kept.emplace(key, result);
+    }
+    return result;
+  }
+
+  const DataFile& db_;
+  std::optional<RegionSection> section_;
+  std::map<std::tuple<std::string, std::string, bool>, RegionSearch> places_;
+  std::map<std::int32_t, RegionSearch> postcodes_;
+  std::map<std::int32_t, RegionSearch> area_codes_;
+  std::size_t kept_bytes_ = 0;
+};
+
+QuerySession::QuerySession(const DataFile& db) : db_(db), regions_(std::make_unique<Regions>(db)) {}
+QuerySession::~QuerySession() = default;
+
+QueryOutcome QuerySession::Run(int mode, std::string_view input, bool strict) {
+  return guishudi::Run(db_, *regions_, mode, input, strict);
+}
 
 Notice DamagedDatabaseNotice() {
   return {std::string(gbk::kDamagedDatabaseText), std::string(gbk::kErrorCaption),
@@ -62,28 +168,8 @@ Notice DamagedDatabaseNotice() {
 }
 
 QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input, bool strict) {
-  if (!db.Usable()) return QueryOutcome::Nothing();
-  input = input.substr(0, kMaxInputSize);
-  if (Trim(input).empty()) return QueryOutcome::ShowNotice(EmptyInputNotice());
-
-  switch (static_cast<QueryMode>(mode)) {
-    case QueryMode::kPlaceName:
-      return SearchPlaceName(db, PlaceQueryFromInput(Trim(input), strict));
-    case QueryMode::kPostcode: {
-      // Read as typed, untrimmed: "350000 " is not a postcode.
-      const std::int32_t postcode = ReadIntegerOr(input, 0);
-      return FromSearch(
-          SearchRegions(db, [&](const format::RegionRecord& r) { return r.postcode == postcode; }));
-    }
-    case QueryMode::kAreaCode: {
-      const std::int32_t area_code = ReadIntegerOr(input, 0);
-      return FromSearch(SearchRegions(
-          db, [&](const format::RegionRecord& r) { return r.area_code == area_code; }));
-    }
-    case QueryMode::kMobile:
-    default:
-      return LookUpMobile(db, input, strict);
-  }
+  FreshRegions regions(db);
+  return Run(db, regions, mode, input, strict);
 }
 
 }  // namespace guishudi

@@ -1,6 +1,7 @@
 // One query against "address.dat": the four modes behind the query button.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,29 @@ struct QueryOutcome {
 // searched or a damaged database; otherwise the result text.
 [[nodiscard]] QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input,
                                     bool strict);
+
+// Many queries on one database that stays open, and locked, for all of
+// them, as a batch run holds it: the region section is read once, at the
+// first query that needs it, and the region lines of every place, postcode
+// and area code already asked are kept (up to a bound). The prefix texts
+// are still read for each query. Every outcome is byte for byte the one
+// RunQuery gives on the same file.
+// REQUIRES: db outlives the session and stays open while it is used.
+class QuerySession {
+ public:
+  explicit QuerySession(const DataFile& db);
+  ~QuerySession();
+  QuerySession(const QuerySession&) = delete;
+  QuerySession& operator=(const QuerySession&) = delete;
+
+  // As RunQuery(db, mode, input, strict).
+  [[nodiscard]] QueryOutcome Run(int mode, std::string_view input, bool strict);
+
+ private:
+  class Regions;
+  const DataFile& db_;
+  std::unique_ptr<Regions> regions_;
+};
 
 // The notice given for a database whose structure contradicts itself.
 [[nodiscard]] Notice DamagedDatabaseNotice();

@@ -1,37 +1,43 @@
 #include "core/region_search.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "core/gbk_texts.h"
 
 namespace guishudi {
+namespace {
 
-void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%d", n);
-  char postcode[16];
-  const bool six_digit = record.postcode >= 0 && record.postcode <= 99999;
-  std::snprintf(postcode, sizeof postcode, six_digit ? "%06d" : "%d", record.postcode);
-  char area_code[8];
-  std::snprintf(area_code, sizeof area_code, "%d", record.area_code);
+void AppendNumber(std::string& out, std::int32_t value, int min_digits = 1) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto width = static_cast<int>(end - digits);
+  if (width < min_digits) out.append(static_cast<std::size_t>(min_digits - width), '0');
+  out.append(digits, end);
+}
 
-  out.append(number).append(gbk::kFullWidthColon);
+}  // namespace
+
+void AppendRegionLine(std::string& out, int n, const format::RegionView& record) {
+  AppendNumber(out, n);
+  out.append(gbk::kFullWidthColon);
   out.append(record.province).append(record.city);
-  out.append(gbk::kPostcodeLabel).append(postcode);
-  out.append(gbk::kAreaCodeLabel).append(area_code);
+  out.append(gbk::kPostcodeLabel);
+  const bool six_digit = record.postcode >= 0 && record.postcode <= 99999;
+  AppendNumber(out, record.postcode, six_digit ? 6 : 1);
+  out.append(gbk::kAreaCodeLabel);
+  AppendNumber(out, record.area_code);
   out.append("\r\n");
 }
 
-RegionSearch SearchRegions(const DataFile& db,
-                           const std::function<bool(const format::RegionRecord&)>& matches) {
-  RegionSearch search;
-  int n = 0;
-  search.status = ScanRegions(db, [&](const format::RegionRecord& record) {
-    if (matches(record)) AppendRegionLine(search.text, ++n, record);
-  });
-  if (search.status != ReadStatus::kOk) return {search.status, {}};
-  if (search.text.empty()) search.text = gbk::kNoMatch;
-  return search;
+void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record) {
+  AppendRegionLine(
+      out, n, format::RegionView{record.province, record.city, record.postcode, record.area_code});
+}
+
+RegionSearch FinishSearch(ReadStatus status, std::string lines) {
+  if (status != ReadStatus::kOk) return {status, {}};
+  if (lines.empty()) lines = gbk::kNoMatch;
+  return {ReadStatus::kOk, std::move(lines)};
 }
 
 }  // namespace guishudi

@@ -2,8 +2,8 @@
 // numbered line per match.
 #pragma once
 
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/address_format.h"
 #include "core/address_reader.h"
@@ -15,12 +15,48 @@ struct RegionSearch {
   std::string text;  // GBK; the no-match text when nothing matched
 };
 
-[[nodiscard]] RegionSearch SearchRegions(
-    const DataFile& db, const std::function<bool(const format::RegionRecord&)>& matches);
-
 // Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF.
 // A postcode below 100000 keeps its leading zeros to six digits, since the
 // file stores 010000 as 10000 and "10000" is not a postcode.
+void AppendRegionLine(std::string& out, int n, const format::RegionView& record);
 void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record);
+
+// The search's result from the lines found: the no-match text for none,
+// and no text at all for a section that could not be read.
+[[nodiscard]] RegionSearch FinishSearch(ReadStatus status, std::string lines);
+
+// Appends the line of every record of `records` for which matches(const
+// char* record) holds, numbering on from n. The predicate is given the
+// stored record (kRegionRecordSize bytes), so that it can turn a record
+// down before decoding it; only a match is decoded.
+template <typename Matches>
+void AppendMatchingRegions(std::string& out, int& n, std::string_view records,
+                           const Matches& matches) {
+  for (std::size_t at = 0; at + format::kRegionRecordSize <= records.size();
+       at += format::kRegionRecordSize) {
+    const char* record = records.data() + at;
+    if (matches(record)) AppendRegionLine(out, ++n, format::ViewRegionRecord(record));
+  }
+}
+
+// Scans the region section of db, read afresh.
+template <typename Matches>
+[[nodiscard]] RegionSearch SearchRegions(const DataFile& db, const Matches& matches) {
+  std::string lines;
+  int n = 0;
+  const ReadStatus status = ScanRegionBlocks(
+      db, [&](std::string_view records) { AppendMatchingRegions(lines, n, records, matches); });
+  return FinishSearch(status, std::move(lines));
+}
+
+// Scans a region section already in memory (see ReadRegionSection).
+template <typename Matches>
+[[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
+  if (section.status != ReadStatus::kOk) return FinishSearch(section.status, {});
+  std::string lines;
+  int n = 0;
+  AppendMatchingRegions(lines, n, section.records, matches);
+  return FinishSearch(ReadStatus::kOk, std::move(lines));
+}
 
 }  // namespace guishudi

@@ -126,5 +126,57 @@ TEST_F(AddressReaderTest, ScanVisitsEveryRecordOnceInFileOrder) {
   }
 }
 
+// The same at the seams of the blocks the reader uses now, and the section
+// read whole for a batch: each must give every record once, in order, and a
+// section that runs past the end of the file must be refused before any of
+// it is visited, however many blocks it spans.
+TEST_F(AddressReaderTest, BlocksAndWholeSectionGiveEveryRecordOnce) {
+  constexpr std::size_t kBlock = kRegionRecordsPerBlock;
+  for (const std::size_t count : {kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 7}) {
+    SCOPED_TRACE(testing::Message() << count << " records");
+    std::vector<test::Region> regions;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto n = static_cast<std::int32_t>(i);
+      regions.push_back({"P" + std::to_string(i % 7), "C" + std::to_string(i), n,
+                         static_cast<std::int16_t>(n % 30000)});
+    }
+    const std::string image = test::BuildDatabase({{"A", "B"}}, regions);
+    const auto expect_all = [&](std::string_view records) {
+      ASSERT_EQ(records.size(), count * format::kRegionRecordSize);
+      std::size_t i = 0;
+      ForEachRegion(records, [&](const format::RegionView& r) {
+        if (r.city != regions[i].city || r.postcode != regions[i].postcode) {
+          ADD_FAILURE() << "record " << i << " is " << r.city;
+        }
+        ++i;
+      });
+    };
+
+    const DataFile db = Open(image);
+    std::string scanned;
+    std::size_t blocks = 0;
+    EXPECT_EQ(ScanRegionBlocks(db,
+                               [&](std::string_view block) {
+                                 EXPECT_EQ(block.size() % format::kRegionRecordSize, 0u);
+                                 scanned.append(block);
+                                 ++blocks;
+                               }),
+              ReadStatus::kOk);
+    EXPECT_EQ(blocks, (count + kBlock - 1) / kBlock);
+    expect_all(scanned);
+    const RegionSection section = ReadRegionSection(db);
+    EXPECT_EQ(section.status, ReadStatus::kOk);
+    expect_all(section.records);
+
+    std::string short_image = image;
+    short_image.pop_back();
+    const DataFile cut = Open(short_image);
+    blocks = 0;
+    EXPECT_EQ(ScanRegionBlocks(cut, [&](std::string_view) { ++blocks; }), ReadStatus::kDamaged);
+    EXPECT_EQ(blocks, 0u);
+    EXPECT_EQ(ReadRegionSection(cut).status, ReadStatus::kDamaged);
+  }
+}
+
 }  // namespace
 }  // namespace guishudi

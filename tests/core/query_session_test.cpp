@@ -1,0 +1,138 @@
+// A batch's session answers from the region section read once and from the
+// answers it keeps; every outcome must still be byte for byte the single
+// query's on the same file, asked first or again.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/gbk_texts.h"
+#include "core/query.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/test_database.h"
+
+namespace guishudi {
+namespace {
+
+using test::Gbk;
+
+std::string Database() {
+  std::vector<test::Prefix> prefixes(8);
+  prefixes[0] = {Gbk("福建福州"), Gbk("全球通")};
+  prefixes[1] = {Gbk("福建省厦门市"), Gbk("神州行")};
+  prefixes[2] = {std::nullopt, Gbk("动感地带")};
+  prefixes[3] = {Gbk("北京"), std::nullopt};
+  prefixes[4] = {Gbk("呼和浩特"), Gbk("全球通")};    // no province of the table
+  prefixes[5] = {Gbk("福建福州"), Gbk("动感地带")};  // the same place as entry 0
+  prefixes[7] = {"\xff\xfe", {}};                    // not GBK at all
+  return test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591},
+                                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
+                                        {Gbk("福建"), "", 350000, 598},
+                                        {Gbk("北京"), "", 100000, 10},
+                                        {Gbk("内蒙古"), Gbk("呼和浩特"), 10000, 471},
+                                        {Gbk("台湾"), Gbk("台北"), 100, -2}});
+}
+
+struct Ask {
+  int mode;
+  std::string input;  // GBK
+  bool strict;
+};
+
+// Mobile numbers of known, repeated, unknown and out-of-range prefixes, too
+// short and odd ones, and every other mode, strict and loose.
+std::vector<Ask> Asks() {
+  std::vector<Ask> asks;
+  for (const std::string& number : std::vector<std::string>{
+           "13000001234", "13000011234", "13000021234", "1300003", "13000041234", "13000051234",
+           "13000001234", " 1300006 ", "13000071234", "13999991234", "15000001234", "1400000",
+           "130000", "", "   ", "abcdefghijk", "$13D620", "1300001\xb8\xa3\xbd\xa8",
+           std::string(120, '1')}) {
+    asks.push_back({0, number, true});
+    asks.push_back({7, number, false});  // any other mode is the mobile lookup
+  }
+  for (const std::string& place : std::vector<std::string>{
+           Gbk("福建"), Gbk("福建 厦门"), Gbk("福建   福州"), Gbk("北京"), Gbk("台北"), Gbk("福"),
+           Gbk("福建") + " ", std::string(" ") + Gbk("北京"), "x"}) {
+    for (const bool strict : {true, false}) asks.push_back({1, place, strict});
+  }
+  for (const std::string code : {"350000", "010000", "10000", "100", "350000 ", "x", "$55730"}) {
+    asks.push_back({2, code, true});
+  }
+  for (const std::string code : {"0591", "10", "-2", "598", "0", "abc"}) {
+    asks.push_back({3, code, true});
+  }
+  return asks;
+}
+
+::testing::AssertionResult Same(const QueryOutcome& session, const QueryOutcome& single) {
+  if (session.kind != single.kind || session.text != single.text ||
+      session.notice.text != single.notice.text ||
+      session.notice.caption != single.notice.caption ||
+      session.notice.icon != single.notice.icon) {
+    return ::testing::AssertionFailure()
+           << "session gave kind " << static_cast<int>(session.kind) << " \""
+           << test::Readable(session.text + session.notice.text) << "\", single query kind "
+           << static_cast<int>(single.kind) << " \""
+           << test::Readable(single.text + single.notice.text) << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void ExpectSameAnswers(const std::string& image) {
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"), image);
+  const DataFile db = DataFile::Open(dir.File("address.dat"));
+  ASSERT_TRUE(db.Usable());
+  QuerySession session(db);
+  const std::vector<Ask> asks = Asks();
+  for (int round = 0; round < 2; ++round) {  // the second round from what was kept
+    for (const Ask& ask : asks) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << ask.mode << ", \""
+                                      << test::Readable(ask.input) << "\", strict " << ask.strict);
+      EXPECT_TRUE(Same(session.Run(ask.mode, ask.input, ask.strict),
+                       RunQuery(db, ask.mode, ask.input, ask.strict)));
+    }
+  }
+}
+
+TEST(QuerySessionTest, AnswersAsSingleQueriesDo) { ExpectSameAnswers(Database()); }
+
+// Damage in the region section or in the prefix index: the session gives
+// the damaged notice wherever the single query does, and answers where it
+// still answers (a mode that never reads the damaged part).
+TEST(QuerySessionTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
+  const std::string valid = Database();
+  const auto region_offset = static_cast<std::size_t>(test::Peek32(valid, 4));
+  const std::int32_t size = static_cast<std::int32_t>(valid.size());
+  struct Case {
+    std::string_view name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"R beyond the file", [&](std::string& d) { test::Patch32(d, 4, size); }},
+      {"M one more than the records", [&](std::string& d) { test::Patch32(d, region_offset, 7); }},
+      {"M at its largest", [&](std::string& d) { test::Patch32(d, region_offset, INT32_MAX); }},
+      {"records cut short", [](std::string& d) { d.pop_back(); }},
+      {"a text end beyond the file", [&](std::string& d) { test::Patch32(d, 12, size + 1); }},
+      {"three bytes", [](std::string& d) { d.resize(3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string image = valid;
+    c.damage(image);
+    ExpectSameAnswers(image);
+  }
+}
+
+TEST(QuerySessionTest, GivesNothingOnADatabaseThatIsNotOpen) {
+  const DataFile never_opened;
+  QuerySession session(never_opened);
+  EXPECT_EQ(session.Run(0, "13000001234", true).kind, QueryOutcome::Kind::kNothing);
+  EXPECT_EQ(session.Run(1, Gbk("福建"), true).kind, QueryOutcome::Kind::kNothing);
+}
+
+}  // namespace
+}  // namespace guishudi
