@@ -43,28 +43,33 @@ std::optional<RecordPlace> LocateRegionRecords(const DataFile& db) {
 }  // namespace
 
 PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
-  const auto size = db.Size();
-  if (!size || entry < 0) return Damaged();
-
+  if (entry < 0) return Damaged();
   const auto count = ReadFixed32At(db, format::kPrefixCountOffset);
   if (!count) return Damaged();
   if (entry >= *count) return {};  // a shorter database: unknown, unknown
 
-  // Both ends of the text in one read: entry i and entry i + 1 lie side by side.
-  const std::int64_t entry_offset = format::IndexEntryOffset(entry);
-  if (entry_offset + 2 * format::kIndexEntrySize > *size) return Damaged();
+  // Both ends of the text in one read: entry i and entry i + 1 lie side by
+  // side. A read ends short only at the end of the file, so a short one
+  // means the index runs past it.
   std::array<char, 2 * format::kIndexEntrySize> ends{};
-  const auto read = db.ReadAt(entry_offset, ends);
+  const auto read = db.ReadAt(format::IndexEntryOffset(entry), ends);
   if (!read || *read != ends.size()) return Damaged();
   const std::int32_t start = DecodeFixed32(ends.data());
   const std::int32_t end = DecodeFixed32(ends.data() + format::kIndexEntrySize);
-  if (start < 0 || end < start || end > *size) return Damaged();
+  if (start < 0 || end < start) return Damaged();
 
   // The area stays zero-filled past the text, which is what terminates the
-  // card type: it carries no terminator of its own.
+  // card type: it carries no terminator of its own. A text that fits the
+  // area is read whole, and reading it whole is what shows that its end
+  // lies inside the file; only an empty one, or a longer one that is cut,
+  // needs the file's size for that.
   std::array<char, format::kPrefixReadAreaSize> area{};
-  const auto length =
-      std::min<std::size_t>(static_cast<std::size_t>(end - start), format::kMaxPrefixTextSize);
+  const auto stored = static_cast<std::size_t>(end - start);
+  if (stored == 0 || stored > format::kMaxPrefixTextSize) {
+    const auto size = db.Size();
+    if (!size || end > *size) return Damaged();
+  }
+  const std::size_t length = std::min(stored, format::kMaxPrefixTextSize);
   const auto n = db.ReadAt(start, std::span(area.data(), length));
   if (!n || *n != length) return Damaged();
   return {ReadStatus::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};

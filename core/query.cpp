@@ -1,8 +1,7 @@
 #include "core/query.h"
 
 #include <cstdint>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "core/address_format.h"
 #include "core/gbk_texts.h"
@@ -117,14 +116,16 @@ class QuerySession::Regions {
  public:
   explicit Regions(const DataFile& db) : db_(db) {}
 
-  RegionSearch Place(const PlaceQuery& query) {
-    return Kept(places_, {query.province, query.city, query.strict},
-                [&] { return SearchPlace(Section(), query); });
+  const RegionSearch& Place(const PlaceQuery& query) {
+    // Both names, each with its length in front, and the strict flag.
+    std::string key = std::to_string(query.province.size());
+    key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
+    return Kept(places_, std::move(key), [&] { return SearchPlace(Section(), query); });
   }
-  RegionSearch Postcode(std::int32_t postcode) {
+  const RegionSearch& Postcode(std::int32_t postcode) {
     return Kept(postcodes_, postcode, [&] { return SearchPostcode(Section(), postcode); });
   }
-  RegionSearch AreaCode(std::int32_t area_code) {
+  const RegionSearch& AreaCode(std::int32_t area_code) {
     return Kept(area_codes_, area_code, [&] { return SearchAreaCode(Section(), area_code); });
   }
 
@@ -137,22 +138,25 @@ class QuerySession::Regions {
   }
 
   template <typename Key, typename Search>
-  RegionSearch Kept(std::map<Key, RegionSearch>& kept, const Key& key, const Search& search) {
+  const RegionSearch& Kept(std::unordered_map<Key, RegionSearch>& kept, Key key,
+                           const Search& search) {
     if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    RegionSearch result = search();
-    if (kept_bytes_ + result.text.size() <= kMaxKeptBytes) {
-      kept_bytes_ += result.text.size();
-      kept.emplace(key, result);
-    }
-    return result;
+    last_ = search();
+    if (kept_bytes_ + KeySize(key) + last_.text.size() > kMaxKeptBytes) return last_;
+    kept_bytes_ += KeySize(key) + last_.text.size();
+    return kept.emplace(std::move(key), last_).first->second;
   }
+
+  static std::size_t KeySize(const std::string& key) { return key.size(); }
+  static std::size_t KeySize(std::int32_t) { return sizeof(std::int32_t); }
 
   const DataFile& db_;
   std::optional<RegionSection> section_;
-  std::map<std::tuple<std::string, std::string, bool>, RegionSearch> places_;
-  std::map<std::int32_t, RegionSearch> postcodes_;
-  std::map<std::int32_t, RegionSearch> area_codes_;
+  std::unordered_map<std::string, RegionSearch> places_;
+  std::unordered_map<std::int32_t, RegionSearch> postcodes_;
+  std::unordered_map<std::int32_t, RegionSearch> area_codes_;
   std::size_t kept_bytes_ = 0;
+  RegionSearch last_;  // a result found when no more are kept
 };
 
 QuerySession::QuerySession(const DataFile& db) : db_(db), regions_(std::make_unique<Regions>(db)) {}

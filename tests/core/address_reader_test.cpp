@@ -126,6 +126,39 @@ TEST_F(AddressReaderTest, ScanVisitsEveryRecordOnceInFileOrder) {
   }
 }
 
+// The index entries of one text pointing where the file ends: a text is
+// damaged as soon as any of it, or its end, lies outside the file, whether
+// it fits the reading area, is longer and cut, or is empty.
+TEST_F(AddressReaderTest, TextEndsOutsideTheFileAreDamaged) {
+  // Four regions behind the texts make room for a text over 99 bytes.
+  const std::string valid = test::BuildDatabaseFromTexts(
+      {"A\0B"s, "C\0D"s}, std::vector<test::Region>(4, test::Region{"P", "C", 1, 1}));
+  const auto size = static_cast<std::int32_t>(valid.size());
+  struct Case {
+    std::string_view name;
+    std::int32_t start;
+    std::int32_t end;
+    ReadStatus expected;
+  };
+  const Case cases[] = {
+      {"short text ending at the end of the file", size - 3, size, ReadStatus::kOk},
+      {"short text ending one byte past it", size - 3, size + 1, ReadStatus::kDamaged},
+      {"short text wholly past it", size + 10, size + 13, ReadStatus::kDamaged},
+      {"long text, cut, ending at the end of the file", 0, size, ReadStatus::kOk},
+      {"long text, cut, ending past it", 0, size + 200, ReadStatus::kDamaged},
+      {"empty text at the end of the file", size, size, ReadStatus::kOk},
+      {"empty text past it", size + 1, size + 1, ReadStatus::kDamaged},
+  };
+  ASSERT_GT(size, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string image = valid;
+    test::Patch32(image, 8, c.start);
+    test::Patch32(image, 12, c.end);
+    EXPECT_EQ(ReadPrefixText(Open(image), 0).status, c.expected);
+  }
+}
+
 // The same at the seams of the blocks the reader uses now, and the section
 // read whole for a batch: each must give every record once, in order, and a
 // section that runs past the end of the file must be refused before any of
