@@ -137,7 +137,15 @@ int QueryOne(const Options& options, const Io& io) {
 // the line could not be asked or the answer not shown: then "text" says why.
 // "caption" is null unless a notice has one; "input" is null only when the
 // line itself cannot be written as UTF-8.
-std::string AnswerLine(const DataFile& db, const Options& options, const std::string& line) {
+//
+// The batch holds the database for its whole run, so its session reads the
+// region section once and keeps what it found; the converters stay open.
+struct Batch {
+  QuerySession session;
+  GbkCodec codec;
+};
+
+std::string AnswerLine(Batch& batch, const Options& options, const std::string& line) {
   const auto object = [&](std::optional<std::string> input, std::string_view kind, std::string text,
                           std::optional<std::string> caption) {
     return JsonObject({{"input", std::move(input)},
@@ -149,7 +157,7 @@ std::string AnswerLine(const DataFile& db, const Options& options, const std::st
   std::string gbk;
   std::optional<std::string> input;
   if (options.raw) {
-    Conversion utf8 = GbkToUtf8(line);
+    Conversion utf8 = batch.codec.GbkToUtf8(line);
     if (!utf8.ok()) {
       return object(std::nullopt, "error", Describe(*utf8.error, line, "the input line"),
                     std::nullopt);
@@ -157,7 +165,7 @@ std::string AnswerLine(const DataFile& db, const Options& options, const std::st
     gbk = line;
     input = std::move(utf8.bytes);
   } else {
-    Conversion converted = Utf8ToGbk(line);
+    Conversion converted = batch.codec.Utf8ToGbk(line);
     if (!converted.ok()) {
       // Valid UTF-8 with a character GBK lacks can still be shown as input.
       const bool showable = converted.error->kind == CodecError::Kind::kNotInGbk;
@@ -169,13 +177,14 @@ std::string AnswerLine(const DataFile& db, const Options& options, const std::st
   }
   gbk = CutToInputField(std::move(gbk));
 
-  const QueryOutcome outcome = RunQuery(db, static_cast<int>(options.mode), gbk, options.strict);
+  const QueryOutcome outcome =
+      batch.session.Run(static_cast<int>(options.mode), gbk, options.strict);
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
       return object(input, "none", "", std::nullopt);
     case QueryOutcome::Kind::kNotice: {
-      const Conversion text = GbkToUtf8(outcome.notice.text);
-      const Conversion caption = GbkToUtf8(outcome.notice.caption);
+      const Conversion text = batch.codec.GbkToUtf8(outcome.notice.text);
+      const Conversion caption = batch.codec.GbkToUtf8(outcome.notice.caption);
       if (!text.ok() || !caption.ok()) {
         return object(input, "error", "the notice is not valid GBK", std::nullopt);
       }
@@ -185,7 +194,7 @@ std::string AnswerLine(const DataFile& db, const Options& options, const std::st
     case QueryOutcome::Kind::kResult:
       break;
   }
-  const Conversion text = GbkToUtf8(outcome.text);
+  const Conversion text = batch.codec.GbkToUtf8(outcome.text);
   if (!text.ok()) {
     return object(input, "error", Describe(*text.error, outcome.text, "the result"), std::nullopt);
   }
@@ -195,13 +204,21 @@ std::string AnswerLine(const DataFile& db, const Options& options, const std::st
 int QueryBatch(const Options& options, const Io& io) {
   const std::optional<DataFile> db = OpenDatabase(options, io);
   if (!db) return kExitNoDatabase;
+  Batch batch{QuerySession(*db), GbkCodec()};
+  // Reading a line would otherwise flush the output first, each time; the
+  // flushes below are the ones a batch needs.
+  std::ostream* const tied = io.in.tie(nullptr);
   std::string line;
   while (std::getline(io.in, line)) {
     if (line.ends_with('\r')) line.pop_back();
-    // Flushed line by line, so that a program feeding lines one at a time
-    // gets each answer as soon as it is made.
-    io.out << AnswerLine(*db, options, line) << '\n' << std::flush;
+    io.out << AnswerLine(batch, options, line) << '\n';
+    // Flushed whenever no further line is waiting, so that a program feeding
+    // lines one at a time gets each answer as soon as it is made, while a
+    // file of many lines is answered in large writes.
+    if (io.in.rdbuf()->in_avail() <= 0) io.out << std::flush;
   }
+  io.out << std::flush;
+  io.in.tie(tied);
   return kExitAnswer;
 }
 

@@ -94,11 +94,11 @@ std::string Hex(unsigned value, int digits) {
   return buffer;
 }
 
-}  // namespace
-
-Conversion Utf8ToGbk(std::string_view utf8) {
-  const Iconv cd(kGbk, kUtf8);
+// Both conversions on a converter already open; each starts from the
+// initial state, as on a converter opened for it alone.
+Conversion ToGbk(const Iconv& cd, std::string_view utf8) {
   if (!cd.valid()) return {{}, CodecError{CodecError::Kind::kNoConverter, 0, false, 0}};
+  ::iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   RawResult raw = Convert(cd, utf8);
   if (raw.ok) return {std::move(raw.bytes), std::nullopt};
 
@@ -110,12 +110,34 @@ Conversion Utf8ToGbk(std::string_view utf8) {
   return {{}, CodecError{CodecError::Kind::kInvalidUtf8, raw.offset, raw.cut_short, 0}};
 }
 
-Conversion GbkToUtf8(std::string_view gbk) {
-  const Iconv cd(kUtf8, kGbk);
+Conversion ToUtf8(const Iconv& cd, std::string_view gbk) {
   if (!cd.valid()) return {{}, CodecError{CodecError::Kind::kNoConverter, 0, false, 0}};
+  ::iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   RawResult raw = Convert(cd, gbk);
   if (raw.ok) return {std::move(raw.bytes), std::nullopt};
   return {{}, CodecError{CodecError::Kind::kInvalidGbk, raw.offset, raw.cut_short, 0}};
+}
+
+}  // namespace
+
+Conversion Utf8ToGbk(std::string_view utf8) { return ToGbk(Iconv(kGbk, kUtf8), utf8); }
+
+Conversion GbkToUtf8(std::string_view gbk) { return ToUtf8(Iconv(kUtf8, kGbk), gbk); }
+
+struct GbkCodec::Converters {
+  Iconv to_gbk{kGbk, kUtf8};
+  Iconv to_utf8{kUtf8, kGbk};
+};
+
+GbkCodec::GbkCodec() : converters_(std::make_unique<Converters>()) {}
+GbkCodec::~GbkCodec() = default;
+
+Conversion GbkCodec::Utf8ToGbk(std::string_view utf8) const {
+  return ToGbk(converters_->to_gbk, utf8);
+}
+
+Conversion GbkCodec::GbkToUtf8(std::string_view gbk) const {
+  return ToUtf8(converters_->to_utf8, gbk);
 }
 
 std::string Describe(const CodecError& error, std::string_view input, std::string_view what) {

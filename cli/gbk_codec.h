@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,24 @@ struct Conversion {
 
 [[nodiscard]] Conversion Utf8ToGbk(std::string_view utf8);
 [[nodiscard]] Conversion GbkToUtf8(std::string_view gbk);
+
+// The same two conversions with their converters opened once and kept, for
+// a batch that converts every line and every answer: opening a converter
+// costs more than converting a line.
+class GbkCodec {
+ public:
+  GbkCodec();
+  ~GbkCodec();
+  GbkCodec(const GbkCodec&) = delete;
+  GbkCodec& operator=(const GbkCodec&) = delete;
+
+  [[nodiscard]] Conversion Utf8ToGbk(std::string_view utf8) const;
+  [[nodiscard]] Conversion GbkToUtf8(std::string_view gbk) const;
+
+ private:
+  struct Converters;
+  std::unique_ptr<Converters> converters_;
+};
 
 // One English sentence for a user, naming the offending character or byte;
 // `what` names the text ("TEXT", "the input line", "the result").

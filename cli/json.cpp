@@ -3,12 +3,26 @@
 #include <cstdio>
 
 namespace guishudi::cli {
+namespace {
+
+bool NeedsEscape(char ch) {
+  const auto byte = static_cast<unsigned char>(ch);
+  return byte < 0x20 || byte == 0x7F || ch == '"' || ch == '\\';
+}
+
+}  // namespace
 
 std::string JsonString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
-  for (const char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Most bytes stand for themselves: copy each run of them at once.
+    const std::size_t run = i;
+    while (i < text.size() && !NeedsEscape(text[i])) ++i;
+    out.append(text, run, i - run);
+    if (i == text.size()) break;
+    const char ch = text[i];
     const auto byte = static_cast<unsigned char>(ch);
     switch (ch) {
       case '"':
@@ -26,14 +40,11 @@ std::string JsonString(std::string_view text) {
       case '\t':
         out += "\\t";
         break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-          out += escaped;
-        } else {
-          out.push_back(ch);
-        }
+      default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+        out += escaped;
+      }
     }
   }
   out.push_back('"');

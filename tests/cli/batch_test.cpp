@@ -1,0 +1,143 @@
+// The batch mode keeps the region section and the answers it has found for
+// its whole run; every line it writes must still be what a single query of
+// the same number says, on a good database and on damaged ones.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/json.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_database.h"
+
+namespace guishudi::cli {
+namespace {
+
+using test::Gbk;
+
+const std::string kCli = GUISHUDI_CLI_PATH;
+constexpr std::string_view kColon = "：";
+
+// Sixty prefixes over a few places, so that places come back again and
+// again, with unknown ones, one without a province of the table, and one
+// whose name is not GBK.
+std::string Database() {
+  const std::vector<test::Prefix> places = {
+      {Gbk("福建省福州市"), Gbk("全球通")}, {Gbk("福建厦门"), Gbk("神州行")},
+      {Gbk("北京"), std::nullopt},          {std::nullopt, Gbk("动感地带")},
+      {Gbk("呼和浩特"), Gbk("全球通")},     {Gbk("台湾台北"), Gbk("全球通")},
+      {Gbk("福建"), Gbk("如意通")},
+  };
+  std::vector<test::Prefix> prefixes;
+  for (int i = 0; i < 60; ++i) prefixes.push_back(places[(i * 5) % places.size()]);
+  prefixes[13] = {};
+  prefixes[59] = {"\xff\xfe", {}};
+  return test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591},
+                                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
+                                        {Gbk("福建"), "", 350000, 598},
+                                        {Gbk("北京"), "", 100000, 10},
+                                        {Gbk("内蒙古"), Gbk("呼和浩特"), 10000, 471},
+                                        {Gbk("台湾"), Gbk("台北"), 100, -2}});
+}
+
+// Every prefix twice, in two orders, with numbers past the file's count,
+// out of range, too short, not numbers at all, and blank.
+std::vector<std::string> Lines() {
+  std::vector<std::string> lines;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 62; ++i) {
+      const int entry = round == 0 ? i : 61 - i;
+      lines.push_back(std::to_string(1300000 + entry) + std::to_string(1000 + i));
+    }
+  }
+  for (const std::string line : {"15000001234", "1400000", "130000", " 1300002 ", "abcdefg",
+                                 "1300001福建", "", "  ", "12999991234"}) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The batch line a single query's process output stands for: its result
+// as written (less the line end added to a text that had none), or its
+// notice split back into caption and text.
+std::string ExpectedLine(const std::string& input, const test::Exit& single) {
+  const auto object = [&](std::string_view kind, std::string text,
+                          std::optional<std::string> caption) {
+    return JsonObject({{"input", input},
+                       {"kind", std::string(kind)},
+                       {"text", std::move(text)},
+                       {"caption", std::move(caption)}});
+  };
+  if (single.status == 0) {
+    std::string text = single.out;
+    if (text.ends_with('\n') && !text.ends_with("\r\n")) text.pop_back();
+    return object("result", text, std::nullopt);
+  }
+  if (single.status == 1 && single.err.ends_with('\n')) {
+    const std::string line = single.err.substr(0, single.err.size() - 1);
+    const std::size_t colon = line.find(kColon);
+    if (colon == std::string::npos) return object("notice", line, std::nullopt);
+    return object("notice", line.substr(colon + kColon.size()), line.substr(0, colon));
+  }
+  // Anything else (a result that is not GBK) is an error line; its text
+  // names what went wrong, not the answer, so only the kind is compared.
+  return object("error", "", std::nullopt);
+}
+
+void ExpectBatchAsSingleQueries(const std::string& image) {
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"), image);
+  const std::vector<std::string> lines = Lines();
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  const test::Exit batch =
+      test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "-"}, input);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE("line \"" + line + "\"");
+    const std::size_t end = batch.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "no answer";
+    const std::string answer = batch.out.substr(at, end - at);
+    at = end + 1;
+    const test::Exit single =
+        test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "--", line});
+    const std::string expected = ExpectedLine(line, single);
+    if (expected.find(R"("kind": "error")") != std::string::npos) {
+      EXPECT_NE(answer.find(R"("kind": "error")"), std::string::npos) << answer;
+    } else {
+      EXPECT_EQ(answer, expected);
+    }
+  }
+  EXPECT_EQ(at, batch.out.size()) << "more answers than lines";
+}
+
+TEST(BatchTest, AnswersEveryNumberAsASingleQueryDoes) { ExpectBatchAsSingleQueries(Database()); }
+
+TEST(BatchTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
+  const std::string valid = Database();
+  const auto region_offset = static_cast<std::size_t>(test::Peek32(valid, 4));
+  const auto size = static_cast<std::int32_t>(valid.size());
+  struct Case {
+    std::string_view name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"region records cut short", [](std::string& d) { d.pop_back(); }},
+      {"M beyond the records", [&](std::string& d) { test::Patch32(d, region_offset, 7); }},
+      {"one text ending past the file",
+       [&](std::string& d) { test::Patch32(d, 8 + 4 * 6, size + 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string image = valid;
+    c.damage(image);
+    ExpectBatchAsSingleQueries(image);
+  }
+}
+
+}  // namespace
+}  // namespace guishudi::cli
