@@ -1,6 +1,7 @@
 // Any bytes as "address.dat", any text typed, any mode: a query may answer,
 // give a notice or say the database is damaged, but never read outside the
-// file, crash or hang.
+// file, crash or hang. A batch session, which keeps what it read, must give
+// byte for byte the same outcome, the first time and the second.
 //
 // Input: a mode byte, a byte whose low bit is the "strict" box and whose
 // other bits give the length of the typed text, the typed text, then the
@@ -45,6 +46,10 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+bool Same(const QueryOutcome& a, const QueryOutcome& b) {
+  return a.kind == b.kind && a.text == b.text && a.notice == b.notice;
+}
+
 }  // namespace
 }  // namespace guishudi::fuzz
 
@@ -73,5 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Check(!outcome.text.empty());
       break;
   }
+
+  // Another query between the two, so that what the first left behind is
+  // what the third finds.
+  QuerySession session(db);
+  fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
+  fuzz::Check(fuzz::Same(session.Run(0, "1300000", strict), RunQuery(db, 0, "1300000", strict)));
+  fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
   return 0;
 }
