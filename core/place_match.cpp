@@ -1,7 +1,5 @@
 #include "core/place_match.h"
 
-#include <algorithm>
-
 #include "core/address_format.h"
 #include "core/gbk_texts.h"
 #include "core/text.h"
@@ -13,6 +11,18 @@ bool PlaceMatches(const PlaceQuery& query, std::string_view province, std::strin
   const bool city_matches = Contains(query.city, city);
   return query.strict ? province_matches && city_matches : province_matches || city_matches;
 }
+
+namespace {
+
+// The length of the zero-terminated name at the start of area, or all of
+// area when no zero ends it. A loop, not memchr: names are a few bytes.
+std::size_t NameSize(std::string_view area) {
+  std::size_t size = 0;
+  while (size < area.size() && area[size] != '\0') ++size;
+  return size;
+}
+
+}  // namespace
 
 PlaceMatcher::ByteSet::ByteSet(std::string_view text) {
   for (const char c : text) {
@@ -45,19 +55,19 @@ bool PlaceMatcher::MatchesNames(const char* names) const {
     province_size = 0;
     province_matches = true;
   } else if (province_bytes_.Has(area.front())) {
-    province_size = std::min(area.find('\0'), area.size());
+    province_size = NameSize(area);
     province_matches = Contains(query_.province, area.substr(0, province_size));
   }
   // Strict needs both names, loose either: the city decides only when
   // the province has not already.
   if (query_.strict != province_matches) return province_matches;
 
-  if (province_size == kNotMeasured) province_size = std::min(area.find('\0'), area.size());
+  if (province_size == kNotMeasured) province_size = NameSize(area);
   if (province_size + 1 >= area.size()) return true;  // no room for a city: it is empty
   const std::string_view rest = area.substr(province_size + 1);
   if (rest.front() == '\0') return true;
   if (!city_bytes_.Has(rest.front())) return false;
-  return Contains(query_.city, rest.substr(0, rest.find('\0')));
+  return Contains(query_.city, rest.substr(0, NameSize(rest)));
 }
 
 PlaceQuery PlaceQueryFromInput(std::string_view input, bool strict) {
