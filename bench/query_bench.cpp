@@ -1,114 +1,46 @@
-// How long one query takes on a database of full size: 200000 mobile
-// prefixes and 3500 regions, about the size of the real national data.
-// Every query reads the whole region section, so the region count is what
+// One query on the full-size database the program's converter makes of the
+// benchmark's own sources, in process, through RunQuery as the window asks
+// it; and beside the mobile lookup, in the same run:
+//   (a) the baseline: the same lookup with the region section read the
+//       original way, one 36-byte read system call per record;
+//   (b) the floor: one read of the whole region section into memory and one
+//       pass over its bytes (a byte sum), which no lookup that reads the
+//       section afresh can beat.
+// Every query reads the region section afresh, so the region count is what
 // the figures depend on.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "bench/synthetic_names.h"
+#include "bench/bench_data.h"
 #include "core/address_format.h"
+#include "core/address_reader.h"
 #include "core/data_file.h"
 #include "core/gbk_texts.h"
 #include "core/little_endian.h"
+#include "core/place_match.h"
 #include "core/query.h"
+#include "core/region_search.h"
+#include "core/text.h"
 
 namespace guishudi {
 namespace {
 
-constexpr int kRegionCount = 3500;
-constexpr int kCitiesPerProvince = 103;  // 34 provinces of about 103 regions each
+// Numbers asked in turn, so that no one place's answer is all that is timed.
+constexpr int kNumberCount = 4096;
 
-using bench::CityName;
-
-std::string Province(int region) {
-  return std::string(gbk::kProvinceTable[region / kCitiesPerProvince % gbk::kProvinceTable.size()]);
-}
-
-std::int32_t Postcode(int region) { return 100000 + region * 200; }
-std::int16_t AreaCode(int region) { return static_cast<std::int16_t>(10 + region % 990); }
-
-// The prefix texts of index entries 0 to 199999: most prefixes name a region
-// of the list, one in sixteen is unknown, as in the real data.
-std::string PrefixText(int entry) {
-  static const std::string kCardTypes[] = {
-      "\xd2\xc6\xb6\xaf\xc8\xab\xc7\xf2\xcd\xa8",  // 移动全球通
-      "\xc1\xaa\xcd\xa8\xc8\xe7\xd2\xe2\xcd\xa8",  // 联通如意通
-      "\xb6\xaf\xb8\xd0\xb5\xd8\xb4\xf8",          // 动感地带
-  };
-  std::string text;
-  if (entry % 16 == 15) {
-    format::AppendPrefixText(text, std::nullopt, std::nullopt);
-  } else {
-    const int region = (entry * 31) % kRegionCount;
-    format::AppendPrefixText(text, Province(region) + CityName(region), kCardTypes[entry % 3]);
-  }
-  return text;
-}
-
-void PutFixed32(std::string& out, std::int32_t value) {
-  char bytes[4];
-  EncodeFixed32(bytes, value);
-  out.append(bytes, 4);
-}
-
-// The whole file in the layout of core/address_format.h.
-std::string BuildDatabase() {
-  const std::int32_t n = format::kCompletePrefixCount;
-  std::string index;
-  std::string texts;
-  auto offset = static_cast<std::int32_t>(format::FirstPrefixTextOffset(n));
-  for (std::int32_t i = 0; i < n; ++i) {
-    PutFixed32(index, offset + static_cast<std::int32_t>(texts.size()));
-    texts += PrefixText(i);
-  }
-  const auto region_offset = offset + static_cast<std::int32_t>(texts.size());
-  PutFixed32(index, region_offset);
-
-  std::string file;
-  PutFixed32(file, n);
-  PutFixed32(file, region_offset);
-  file += index;
-  file += texts;
-  PutFixed32(file, kRegionCount);
-  for (int r = 0; r < kRegionCount; ++r) {
-    char record[format::kRegionRecordSize];
-    format::EncodeRegionRecord(record, Province(r), CityName(r), Postcode(r), AreaCode(r));
-    file.append(record, sizeof record);
-  }
-  return file;
-}
-
-// The database, written once into a temporary directory and open for the
-// whole run, as the window keeps it.
+// The converted database, made once and open for the whole run, as the
+// window keeps it.
 class BenchDatabase {
  public:
-  BenchDatabase() {
-    std::string dir = (std::filesystem::temp_directory_path() / "guishudi-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) std::abort();
-    dir_ = dir;
-    const std::string path = dir + "/address.dat";
-    const std::string bytes = BuildDatabase();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-    db_ = DataFile::Open(path);
-    if (!db_.Usable()) std::abort();
-  }
-  ~BenchDatabase() {
-    db_.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  const DataFile& db() const { return db_; }
+  BenchDatabase() : db_(DataFile::Open(dir_.database())) {}
+  [[nodiscard]] const DataFile& db() const { return db_; }
 
  private:
-  std::filesystem::path dir_;
+  bench::DataDir dir_;
   DataFile db_;
 };
 
@@ -117,8 +49,18 @@ const DataFile& Database() {
   return database.db();
 }
 
+const std::vector<std::string>& Numbers() {
+  static const std::vector<std::string> numbers = bench::MobileNumbers(kNumberCount);
+  return numbers;
+}
+
+void CheckUsable(benchmark::State& state, const DataFile& db) {
+  if (!db.Usable()) state.SkipWithError("the benchmark database could not be made or opened");
+}
+
 void Query(benchmark::State& state, QueryMode mode, const std::string& input, bool strict) {
   const DataFile& db = Database();
+  CheckUsable(state, db);
   const QueryOutcome first = RunQuery(db, static_cast<int>(mode), input, strict);
   if (first.kind != QueryOutcome::Kind::kResult || first.text.ends_with(gbk::kNoMatch)) {
     state.SkipWithError("the query found nothing; the benchmark would measure the wrong path");
@@ -128,27 +70,122 @@ void Query(benchmark::State& state, QueryMode mode, const std::string& input, bo
     QueryOutcome outcome = RunQuery(db, static_cast<int>(mode), input, strict);
     benchmark::DoNotOptimize(outcome);
   }
-  // Every query reads all region records once.
-  state.SetItemsProcessed(state.iterations() * kRegionCount);
 }
 
-// 1380013xxxx: entry 80013, a known place of some province.
+// Numbers of every prefix in turn, unknown places included (one in sixteen).
 void BM_MobileLookup(benchmark::State& state) {
-  Query(state, QueryMode::kMobile, "13800138000", true);
+  const DataFile& db = Database();
+  CheckUsable(state, db);
+  const std::vector<std::string>& numbers = Numbers();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    QueryOutcome outcome = RunQuery(db, static_cast<int>(QueryMode::kMobile), numbers[next], true);
+    benchmark::DoNotOptimize(outcome);
+    next = (next + 1) % numbers.size();
+  }
+}
+
+// A city's name alone: loose, either name may match.
+void BM_PlaceNameOneWord(benchmark::State& state) {
+  Query(state, QueryMode::kPlaceName, bench::City(1234), true);
 }
 
 // A province and a city, strict: the regions of that city.
-void BM_PlaceNameSearch(benchmark::State& state) {
-  Query(state, QueryMode::kPlaceName, Province(1234) + " " + CityName(1234), true);
+void BM_PlaceNameProvinceCity(benchmark::State& state) {
+  Query(state, QueryMode::kPlaceName, bench::Province(1234) + " " + bench::City(1234), true);
 }
 
 void BM_PostcodeSearch(benchmark::State& state) {
-  Query(state, QueryMode::kPostcode, std::to_string(Postcode(2345)), true);
+  Query(state, QueryMode::kPostcode, std::to_string(bench::Postcode(2345)), true);
+}
+
+void BM_AreaCodeSearch(benchmark::State& state) {
+  // Typed with its leading 0, as area codes are written.
+  std::string area_code = std::to_string(bench::AreaCode(2345));
+  area_code.insert(area_code.begin(), '0');
+  Query(state, QueryMode::kAreaCode, area_code, true);
+}
+
+// (a) The mobile lookup with the original region scan: the same prefix read,
+// header and match, but one positioned read of 36 bytes per record, each
+// decoded into its own record with copies of both names.
+std::string BaselineMobileLookup(const DataFile& db, std::string_view number) {
+  const auto entry = format::PrefixEntry(ReadIntegerOr(number.substr(0, 7), 0));
+  const PrefixLookup prefix = ReadPrefixText(db, entry.value_or(0));
+  const auto& place_name = prefix.text.place_name;
+  const auto& card_type = prefix.text.card_type;
+  std::string text;
+  text.append(gbk::kMobileHeader).append(number).append("\r\n");
+  text.append(gbk::kPlaceHeader).append(place_name ? *place_name : gbk::kUnknown).append("\r\n");
+  text.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
+  text.append("\r\n");
+
+  const PlaceQuery query = PlaceQueryFromPlaceName(place_name.value_or(""), true);
+  std::array<char, 4> word{};
+  if (db.ReadAt(format::kRegionOffsetOffset, word) != word.size()) return {};
+  const std::int64_t region_offset = DecodeFixed32(word.data());
+  if (db.ReadAt(region_offset, word) != word.size()) return {};
+  const std::int32_t count = DecodeFixed32(word.data());
+  std::array<char, format::kRegionRecordSize> record_bytes{};
+  int n = 0;
+  std::string lines;
+  for (std::int32_t r = 0; r < count; ++r) {
+    const std::int64_t at = region_offset + 4 + std::int64_t{r} * format::kRegionRecordSize;
+    if (db.ReadAt(at, record_bytes) != record_bytes.size()) return {};
+    const format::RegionRecord record = format::DecodeRegionRecord(record_bytes.data());
+    if (PlaceMatches(query, record.province, record.city)) AppendRegionLine(lines, ++n, record);
+  }
+  return text + (lines.empty() ? std::string(gbk::kNoMatch) : lines);
+}
+
+void BM_BaselineMobileLookup(benchmark::State& state) {
+  const DataFile& db = Database();
+  CheckUsable(state, db);
+  const std::vector<std::string>& numbers = Numbers();
+  // It must give the program's answer, or it would time something else.
+  for (int k = 0; k < 64; ++k) {
+    const QueryOutcome outcome = RunQuery(db, 0, numbers[k], true);
+    if (BaselineMobileLookup(db, numbers[k]) != outcome.text) {
+      state.SkipWithError("the baseline's answer differs from the program's");
+      return;
+    }
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    std::string text = BaselineMobileLookup(db, numbers[next]);
+    benchmark::DoNotOptimize(text);
+    next = (next + 1) % numbers.size();
+  }
+}
+
+// (b) The floor: the region section in one read into a buffer made before
+// the clock starts, then a sum of every byte.
+void BM_FloorReadSectionOnce(benchmark::State& state) {
+  const DataFile& db = Database();
+  CheckUsable(state, db);
+  std::array<char, 4> word{};
+  if (db.ReadAt(format::kRegionOffsetOffset, word) != word.size()) return;
+  const std::int64_t region_offset = DecodeFixed32(word.data());
+  if (db.ReadAt(region_offset, word) != word.size()) return;
+  const std::size_t bytes =
+      static_cast<std::size_t>(DecodeFixed32(word.data())) * format::kRegionRecordSize;
+  std::vector<char> section(bytes);
+  for (auto _ : state) {
+    if (db.ReadAt(region_offset + 4, section) != bytes) state.SkipWithError("short read");
+    std::uint32_t sum = 0;
+    for (const char c : section) sum += static_cast<unsigned char>(c);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 BENCHMARK(BM_MobileLookup)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaceNameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceNameOneWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaceNameProvinceCity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostcodeSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AreaCodeSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineMobileLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorReadSectionOnce)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace guishudi

@@ -1,0 +1,130 @@
+#include "bench/bench_data.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "bench/synthetic_names.h"
+#include "core/converter.h"
+#include "core/file_names.h"
+#include "core/gbk_texts.h"
+
+namespace guishudi::bench {
+namespace {
+
+constexpr std::string_view kProvinceSuffix = "\xca\xa1";  // 省
+constexpr std::string_view kCitySuffix = "\xca\xd0";      // 市
+
+int ProvinceIndex(int region) {
+  return region / kRegionsPerProvince % static_cast<int>(gbk::kProvinceTable.size());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+std::string Province(int region) { return std::string(gbk::kProvinceTable[ProvinceIndex(region)]); }
+
+std::string City(int region) {
+  return region % kRegionsPerProvince == 0 ? std::string() : CityName(region);
+}
+
+// Two digits for the province, as real postcodes begin, then the city.
+std::int32_t Postcode(int region) {
+  return (10 + 2 * ProvinceIndex(region)) * 10000 + region % kRegionsPerProvince * 100;
+}
+
+// Three digits without the leading 0, as most are; 10 and 20 to 29 appear
+// for the first regions, as for the largest cities.
+std::int16_t AreaCode(int region) {
+  if (region < 11) return static_cast<std::int16_t>(region == 0 ? 10 : 19 + region);
+  return static_cast<std::int16_t>(310 + region % 690);
+}
+
+int RegionOfPrefixLine(int line) { return line % 16 == 15 ? -1 : (line * 31) % kRegionCount; }
+
+std::int32_t PrefixOfLine(int line) { return line < 100000 ? 1300000 + line : 1400000 + line; }
+
+// "address.txt" as the real one looks: CR LF line ends, the prefix and an
+// area code in the skipped fields, the place named with its 省 and 市.
+std::string PrefixSourceText() {
+  static const std::string kCardTypes[] = {
+      "\xd2\xc6\xb6\xaf\xc8\xab\xc7\xf2\xcd\xa8",  // 移动全球通
+      "\xc1\xaa\xcd\xa8\xc8\xe7\xd2\xe2\xcd\xa8",  // 联通如意通
+      "\xb6\xaf\xb8\xd0\xb5\xd8\xb4\xf8",          // 动感地带
+  };
+  std::string text = std::to_string(kPrefixCount) + "*address.txt\r\n";
+  text.reserve(std::size_t{kPrefixCount} * 40);
+  for (int i = 0; i < kPrefixCount; ++i) {
+    const int region = RegionOfPrefixLine(i);
+    text += std::to_string(PrefixOfLine(i)) + "*0";
+    if (region < 0) {
+      text.append("*").append(gbk::kUnknown).append("*").append(gbk::kUnknown);
+    } else {
+      text += std::to_string(AreaCode(region)) + "*" + Province(region) +
+              std::string(kProvinceSuffix) + City(region) + std::string(kCitySuffix) + "*" +
+              kCardTypes[i % 3];
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string RegionSourceText() {
+  // 全国邮编与区号
+  std::string text = std::to_string(kRegionCount) +
+                     "*\xc8\xab\xb9\xfa\xd3\xca\xb1\xe0\xd3\xeb\xc7\xf8\xba\xc5\r\n";
+  for (int r = 0; r < kRegionCount; ++r) {
+    text += Province(r) + "*" + City(r) + "*" + std::to_string(Postcode(r)) + "*0" +
+            std::to_string(AreaCode(r)) + "\r\n";
+  }
+  return text;
+}
+
+std::vector<std::string> MobileNumbers(int count) {
+  std::vector<std::string> numbers;
+  numbers.reserve(static_cast<std::size_t>(count));
+  std::uint32_t state = 20240601;
+  for (int k = 0; k < count; ++k) {
+    state = state * 1664525u + 1013904223u;  // a fixed linear congruential sequence
+    const int line = static_cast<int>((state >> 8) % kPrefixCount);
+    const auto subscriber = static_cast<int>((state >> 4) % 10000);
+    std::string number = std::to_string(PrefixOfLine(line));
+    const std::string tail = std::to_string(10000 + subscriber);
+    number += tail.substr(1);
+    numbers.push_back(std::move(number));
+  }
+  return numbers;
+}
+
+DataDir::DataDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "guishudi-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern + "/";
+  if (!MakeDatabase(path_)) std::abort();
+}
+
+DataDir::~DataDir() {
+  if (keep_) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string DataDir::database() const { return path_ + std::string(files::kDatabase); }
+
+bool MakeDatabase(const std::string& dir) {
+  WriteFile(dir + std::string(files::kPrefixSource), PrefixSourceText());
+  WriteFile(dir + std::string(files::kRegionSource), RegionSourceText());
+  DataFile none;
+  ConvertOptions options;
+  options.pause = std::chrono::milliseconds(0);
+  return ConvertDatabase(dir, none, {}, options) == ConvertResult::kConverted;
+}
+
+}  // namespace guishudi::bench

@@ -1,0 +1,62 @@
+// The benchmarks' full-size data, made the same way on every run: the two
+// GBK sources a user would convert ("address.txt" with 200000 prefix lines,
+// the region file with 3500 lines), the database the program's own
+// converter makes of them, and the mobile numbers the lookups are asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace guishudi::bench {
+
+inline constexpr int kPrefixCount = 200000;
+inline constexpr int kRegionCount = 3500;
+inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 lines each
+
+// One region line's fields, GBK. The first line of each province is the
+// province itself with no city, as the real file has them.
+[[nodiscard]] std::string Province(int region);
+[[nodiscard]] std::string City(int region);
+[[nodiscard]] std::int32_t Postcode(int region);
+[[nodiscard]] std::int16_t AreaCode(int region);
+
+// The region a prefix line names, or -1 for one in sixteen lines, unknown
+// as in the real data.
+[[nodiscard]] int RegionOfPrefixLine(int line);
+
+// The seven-digit prefix of line i: 1300000 to 1399999, then 1500000 to
+// 1599999, the order of the database's index.
+[[nodiscard]] std::int32_t PrefixOfLine(int line);
+
+[[nodiscard]] std::string PrefixSourceText();
+[[nodiscard]] std::string RegionSourceText();
+
+// `count` eleven-digit mobile numbers spread over every prefix, from a fixed
+// seed; one in sixteen falls on an unknown prefix, as the lines do.
+[[nodiscard]] std::vector<std::string> MobileNumbers(int count);
+
+// A fresh directory under the system's temporary directory holding both
+// sources and the address.dat converted from them; removed with everything
+// in it when the object goes away, unless kept. path() ends in '/'.
+class DataDir {
+ public:
+  DataDir();
+  ~DataDir();
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string database() const;
+  void Keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  bool keep_ = false;
+};
+
+// Writes both sources into dir (ending in '/') and converts them there with
+// the program's converter (without its fixed pause); false if that failed.
+[[nodiscard]] bool MakeDatabase(const std::string& dir);
+
+}  // namespace guishudi::bench
