@@ -1,6 +1,8 @@
 #include "core/query.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "core/address_format.h"
