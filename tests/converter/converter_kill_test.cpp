@@ -2,7 +2,6 @@
 // alone or the user ending it from outside: the database in place is always
 // a whole one, the old or the new, and the next start of the program leaves
 // no trace of the conversion behind.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,21 +44,10 @@ const std::string kRegionSource = Gbk("2*\r\n福建*福州*350000*0591\r\n上海
 const std::string kOldDatabase = test::BuildDatabase({{Gbk("福建厦门"), Gbk("全球通")}},
                                                      {{Gbk("福建"), Gbk("厦门"), 361000, 592}});
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = ::opendir(dir.c_str());
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  ::closedir(d);
-  return names;
-}
-
 struct Program {
   test::TempDir dir;
 
-  Program(const std::string& prefixes) {
+  explicit Program(const std::string& prefixes) {
     test::WriteFile(dir.File(files::kDatabase), kOldDatabase);
     test::WriteFile(dir.File(files::kPrefixSource), prefixes);
     test::WriteFile(dir.File(files::kRegionSource), kRegionSource);
@@ -115,7 +103,7 @@ TEST(KilledConversion, LeavesAWholeDatabaseAndNoTrace) {
     EXPECT_TRUE(replaced || database == kOldDatabase) << "a database of " << database.size()
                                                       << " bytes that is neither";
     kept += replaced ? 0 : 1;
-    left_behind += Entries(program.dir.path()) != kEntries ? 1 : 0;
+    left_behind += program.dir.Entries() != kEntries ? 1 : 0;
 
     // The next start answers from whichever database is in place and
     // clears what the killed conversion left.
@@ -123,7 +111,7 @@ TEST(KilledConversion, LeavesAWholeDatabaseAndNoTrace) {
                                                 "13000000000"});
     EXPECT_EQ(answer.status, 0) << answer.err;
     EXPECT_NE(answer.out.find(replaced ? "福建福州" : "福建厦门"), std::string::npos) << answer.out;
-    EXPECT_EQ(Entries(program.dir.path()), kEntries);
+    EXPECT_EQ(program.dir.Entries(), kEntries);
   }
   // Where the kills fell, for whoever reads the log.
   std::printf("8 kills: %d kept the old database, %d left files for the next start\n", kept,

@@ -1,6 +1,5 @@
 #include "core/converter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -130,16 +129,7 @@ struct Workspace {
         options);
   }
 
-  [[nodiscard]] std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    DIR* d = ::opendir(dir.path().c_str());
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-    return names;
-  }
+  [[nodiscard]] std::set<std::string> Entries() const { return dir.Entries(); }
 
   [[nodiscard]] std::string Database() const { return test::ReadFile(Path(files::kDatabase)); }
 };

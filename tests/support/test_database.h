@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,8 @@ class TempDir {
 
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] std::string File(std::string_view name) const { return path_ + std::string(name); }
+  // The names of everything in the directory.
+  [[nodiscard]] std::set<std::string> Entries() const;
 
  private:
   std::string path_;
