@@ -15,7 +15,10 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <set>
+#include <string>
 
+#include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
 #include "tests/support/test_database.h"
@@ -79,6 +82,7 @@ class MainWindowTest : public QObject {
   void queryNotice();
   void missingDatabase();
   void secondCopyRefused();
+  void startUpClearsAKilledConversion();
   void typedInputLimit_data();
   void typedInputLimit();
   void pastedInputLimit_data();
@@ -271,6 +275,19 @@ void MainWindowTest::secondCopyRefused() {
   RunQuery(0, kMobileNumber, true);
   QCOMPARE(presenter_.shown().size(), 1);
   QVERIFY(Find<QPlainTextEdit>("MeoOut")->toPlainText().isEmpty());
+}
+
+void MainWindowTest::startUpClearsAKilledConversion() {
+  // What a conversion killed half-way leaves beside the database.
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kScratch), "left");
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kDatabaseTemp), "left");
+
+  OpenWindow();
+
+  QCOMPARE(dir_->Entries(), std::set<std::string>{std::string(guishudi::files::kDatabase)});
+  QVERIFY(presenter_.shown().empty());
+  RunQuery(0, kMobileNumber, true);
+  QVERIFY(!Find<QPlainTextEdit>("MeoOut")->toPlainText().isEmpty());
 }
 
 void MainWindowTest::typedInputLimit_data() {
