@@ -112,15 +112,9 @@ void BM_AreaCodeSearch(benchmark::State& state) {
 std::string BaselineMobileLookup(const DataFile& db, std::string_view number) {
   const auto entry = format::PrefixEntry(ReadIntegerOr(number.substr(0, 7), 0));
   const PrefixLookup prefix = ReadPrefixText(db, entry.value_or(0));
-  const auto& place_name = prefix.text.place_name;
-  const auto& card_type = prefix.text.card_type;
-  std::string text;
-  text.append(gbk::kMobileHeader).append(number).append("\r\n");
-  text.append(gbk::kPlaceHeader).append(place_name ? *place_name : gbk::kUnknown).append("\r\n");
-  text.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
-  text.append("\r\n");
+  std::string text = MobileHeader(number, prefix.text);
 
-  const PlaceQuery query = PlaceQueryFromPlaceName(place_name.value_or(""), true);
+  const PlaceQuery query = PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), true);
   std::array<char, 4> word{};
   if (db.ReadAt(format::kRegionOffsetOffset, word) != word.size()) return {};
   const std::int64_t region_offset = DecodeFixed32(word.data());

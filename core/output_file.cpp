@@ -24,6 +24,16 @@ void SyncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+// True when path still names the file open at fd. A lock is taken on the
+// file, but a name is what gets written or removed: once another process
+// has removed or replaced that name, the lock guards nothing.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path, const FileCallGate* gate, std::size_t buffer_size)
@@ -50,14 +60,8 @@ FileError OutputFile::Open() {
     const int code = errno;
     return Fail(code == EWOULDBLOCK ? FileError::Kind::kInUse : FileError::Kind::kCreate, code);
   }
-  // The holder we waited for may have removed the name meanwhile; a lock on
-  // a file that no longer has it guards nothing.
-  struct stat held {};
-  struct stat named {};
-  if (::fstat(fd_, &held) != 0 || ::stat(path_.c_str(), &named) != 0 ||
-      held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
-    return Fail(FileError::Kind::kInUse, 0);
-  }
+  // The holder we waited for may have removed the name meanwhile.
+  if (!StillNamed(fd_, path_)) return Fail(FileError::Kind::kInUse, 0);
   owned_ = true;
   if (::ftruncate(fd_, 0) != 0) return Fail(FileError::Kind::kCreate, errno);
   return {};
@@ -156,13 +160,10 @@ void RemoveAbandonedFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   // A writer holds its file locked from creation to removal, so a lock that
-  // can be taken means the one that made the file is gone. The name must
-  // still be that file's: it is the name that is removed.
+  // can be taken means the one that made the file is gone.
   struct stat held {};
-  struct stat named {};
   if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-      held.st_ino == named.st_ino) {
+      StillNamed(fd, path)) {
     ::unlink(path.c_str());
   }
   ::close(fd);

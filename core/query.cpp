@@ -76,16 +76,9 @@ QueryOutcome LookUpMobile(const DataFile& db, Regions& regions, std::string_view
   const PrefixLookup prefix = ReadPrefixText(db, *entry);
   if (prefix.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
 
-  const auto& place_name = prefix.text.place_name;
-  const auto& card_type = prefix.text.card_type;
-  std::string header;
-  header.append(gbk::kMobileHeader).append(number).append("\r\n");
-  header.append(gbk::kPlaceHeader).append(place_name ? *place_name : gbk::kUnknown).append("\r\n");
-  header.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
-  header.append("\r\n");
-
-  return FromSearch(regions.Place(PlaceQueryFromPlaceName(place_name.value_or(""), strict)),
-                    std::move(header));
+  return FromSearch(
+      regions.Place(PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), strict)),
+      MobileHeader(number, prefix.text));
 }
 
 template <typename Regions>
@@ -166,6 +159,17 @@ QuerySession::~QuerySession() = default;
 
 QueryOutcome QuerySession::Run(int mode, std::string_view input, bool strict) {
   return guishudi::Run(db_, *regions_, mode, input, strict);
+}
+
+std::string MobileHeader(std::string_view number, const format::PrefixText& text) {
+  std::string header;
+  header.append(gbk::kMobileHeader).append(number).append("\r\n");
+  const auto& place = text.place_name;
+  const auto& card_type = text.card_type;
+  header.append(gbk::kPlaceHeader).append(place ? *place : gbk::kUnknown).append("\r\n");
+  header.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
+  header.append("\r\n");
+  return header;
 }
 
 Notice DamagedDatabaseNotice() {

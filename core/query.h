@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/address_format.h"
 #include "core/data_file.h"
 #include "core/notice.h"
 
@@ -62,6 +63,11 @@ class QuerySession {
   const DataFile& db_;
   std::unique_ptr<Regions> regions_;
 };
+
+// The lines a mobile lookup's result starts with: the number as typed
+// (trimmed), its place and its card type ("未知" for either when unknown),
+// then an empty line. The regions of the place follow.
+[[nodiscard]] std::string MobileHeader(std::string_view number, const format::PrefixText& text);
 
 // The notice given for a database whose structure contradicts itself.
 [[nodiscard]] Notice DamagedDatabaseNotice();
