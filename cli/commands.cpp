@@ -1,14 +1,14 @@
 #include "cli/commands.h"
 
-#include <algorithm>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "cli/batch.h"
 #include "cli/gbk_codec.h"
-#include "cli/json.h"
 #include "cli/options.h"
+#include "cli/query_texts.h"
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
@@ -19,14 +19,6 @@ namespace guishudi::cli {
 namespace {
 
 constexpr std::string_view kProgram = "guishudi-cli: ";
-
-// A notice as one line of GBK: the text alone, or caption, "：" and text.
-std::string NoticeLine(const Notice& notice) {
-  if (notice.plain()) return notice.text;
-  std::string line = notice.caption;
-  line.append(gbk::kFullWidthColon).append(notice.text);
-  return line;
-}
 
 // One of the window's texts as this run shows it: the GBK bytes themselves
 // with --raw, otherwise their UTF-8 form.
@@ -65,20 +57,6 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
               "program holds it\n";
   }
   return std::nullopt;
-}
-
-// The longest run of whole GBK characters of text that the window's input
-// field would hold: it takes at most kMaxInputSize bytes and never half a
-// character (a byte from 0x81 up leads a two-byte character).
-std::string CutToInputField(std::string text) {
-  std::size_t kept = 0;
-  while (kept < text.size()) {
-    const std::size_t width = static_cast<unsigned char>(text[kept]) >= 0x81 ? 2 : 1;
-    if (kept + width > kMaxInputSize) break;
-    kept += width;
-  }
-  text.resize(std::min(kept, text.size()));
-  return text;
 }
 
 // The TEXT of a single query as GBK, or nothing (the message written) when
@@ -132,94 +110,10 @@ int QueryOne(const Options& options, const Io& io) {
   return kExitAnswer;
 }
 
-// One batch answer as a JSON object. "kind" is "result" or "notice" for the
-// query's own outcomes, "none" when the query gave nothing, and "error" when
-// the line could not be asked or the answer not shown: then "text" says why.
-// "caption" is null unless a notice has one; "input" is null only when the
-// line itself cannot be written as UTF-8.
-//
-// The batch holds the database for its whole run, so its session reads the
-// region section once and keeps what it found; the converters stay open.
-struct Batch {
-  QuerySession session;
-  GbkCodec codec;
-};
-
-std::string AnswerLine(Batch& batch, const Options& options, const std::string& line) {
-  const auto object = [&](std::optional<std::string> input, std::string_view kind, std::string text,
-                          std::optional<std::string> caption) {
-    return JsonObject({{"input", std::move(input)},
-                       {"kind", std::string(kind)},
-                       {"text", std::move(text)},
-                       {"caption", std::move(caption)}});
-  };
-
-  std::string gbk;
-  std::optional<std::string> input;
-  if (options.raw) {
-    Conversion utf8 = batch.codec.GbkToUtf8(line);
-    if (!utf8.ok()) {
-      return object(std::nullopt, "error", Describe(*utf8.error, line, "the input line"),
-                    std::nullopt);
-    }
-    gbk = line;
-    input = std::move(utf8.bytes);
-  } else {
-    Conversion converted = batch.codec.Utf8ToGbk(line);
-    if (!converted.ok()) {
-      // Valid UTF-8 with a character GBK lacks can still be shown as input.
-      const bool showable = converted.error->kind == CodecError::Kind::kNotInGbk;
-      return object(showable ? std::optional(line) : std::nullopt, "error",
-                    Describe(*converted.error, line, "the input line"), std::nullopt);
-    }
-    gbk = std::move(converted.bytes);
-    input = line;
-  }
-  gbk = CutToInputField(std::move(gbk));
-
-  const QueryOutcome outcome =
-      batch.session.Run(static_cast<int>(options.mode), gbk, options.strict);
-  switch (outcome.kind) {
-    case QueryOutcome::Kind::kNothing:
-      return object(input, "none", "", std::nullopt);
-    case QueryOutcome::Kind::kNotice: {
-      const Conversion text = batch.codec.GbkToUtf8(outcome.notice.text);
-      const Conversion caption = batch.codec.GbkToUtf8(outcome.notice.caption);
-      if (!text.ok() || !caption.ok()) {
-        return object(input, "error", "the notice is not valid GBK", std::nullopt);
-      }
-      return object(input, "notice", text.bytes,
-                    outcome.notice.plain() ? std::nullopt : std::optional(caption.bytes));
-    }
-    case QueryOutcome::Kind::kResult:
-      break;
-  }
-  const Conversion text = batch.codec.GbkToUtf8(outcome.text);
-  if (!text.ok()) {
-    return object(input, "error", Describe(*text.error, outcome.text, "the result"), std::nullopt);
-  }
-  return object(input, "result", text.bytes, std::nullopt);
-}
-
 int QueryBatch(const Options& options, const Io& io) {
-  const std::optional<DataFile> db = OpenDatabase(options, io);
+  std::optional<DataFile> db = OpenDatabase(options, io);
   if (!db) return kExitNoDatabase;
-  Batch batch{QuerySession(*db), GbkCodec()};
-  // Reading a line would otherwise flush the output first, each time; the
-  // flushes below are the ones a batch needs.
-  std::ostream* const tied = io.in.tie(nullptr);
-  std::string line;
-  while (std::getline(io.in, line)) {
-    if (line.ends_with('\r')) line.pop_back();
-    io.out << AnswerLine(batch, options, line) << '\n';
-    // Flushed whenever no further line is waiting, so that a program feeding
-    // lines one at a time gets each answer as soon as it is made, while a
-    // file of many lines is answered in large writes.
-    if (io.in.rdbuf()->in_avail() <= 0) io.out << std::flush;
-  }
-  io.out << std::flush;
-  io.in.tie(tied);
-  return kExitAnswer;
+  return RunBatch(options, *db, io);
 }
 
 int Convert(const Options& options, const Io& io) {
@@ -262,16 +156,26 @@ int Main(std::span<const std::string_view> args, const Io& io) {
     return kExitUsage;
   }
   const Options& options = *parsed.options;
+  int status = kExitUsage;
   switch (options.command) {
     case Command::kHelp:
       io.out << HelpText();
-      return kExitAnswer;
+      status = kExitAnswer;
+      break;
     case Command::kQuery:
-      return options.batch ? QueryBatch(options, io) : QueryOne(options, io);
+      status = options.batch ? QueryBatch(options, io) : QueryOne(options, io);
+      break;
     case Command::kConvert:
-      return Convert(options, io);
+      status = Convert(options, io);
+      break;
   }
-  return kExitUsage;
+  // What went to standard output must have got there: an answer lost to a
+  // full disk is not an answer.
+  if (!io.out.flush()) {
+    io.err << kProgram << "cannot write to standard output\n";
+    return kExitCannotWrite;
+  }
+  return status;
 }
 
 }  // namespace guishudi::cli

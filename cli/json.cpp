@@ -7,16 +7,57 @@ namespace {
 
 bool NeedsEscape(char ch) {
   const auto byte = static_cast<unsigned char>(ch);
-  return byte < 0x20 || byte == 0x7F || ch == '"' || ch == '\\';
+  return byte < 0x20 || byte >= 0x7F || ch == '"' || ch == '\\';
 }
+
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out.push_back('"');
-  for (std::size_t i = 0; i < text.size(); ++i) {
+std::size_t Utf8CharacterSize(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t size = 0;
+  unsigned char low = 0x80;   // the range of the second byte, narrowed where
+  unsigned char high = 0xBF;  // the lead alone would allow bad forms
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < size || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < size; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return size;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t size = Utf8CharacterSize(text.substr(at));
+    if (size == 0) return false;
+    at += size;
+  }
+  return true;
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
     // Most bytes stand for themselves: copy each run of them at once.
     const std::size_t run = i;
     while (i < text.size() && !NeedsEscape(text[i])) ++i;
@@ -24,6 +65,17 @@ std::string JsonString(std::string_view text) {
     if (i == text.size()) break;
     const char ch = text[i];
     const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x80) {
+      const std::size_t size = Utf8CharacterSize(text.substr(i));
+      if (size == 0) {
+        out.append(kReplacement);
+        ++i;
+      } else {
+        out.append(text, i, size);
+        i += size;
+      }
+      continue;
+    }
     switch (ch) {
       case '"':
         out += "\\\"";
@@ -46,8 +98,20 @@ std::string JsonString(std::string_view text) {
         out += escaped;
       }
     }
+    ++i;
   }
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
+  AppendJsonEscaped(out, text);
+  out.push_back('"');
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendJsonString(out, text);
   return out;
 }
 

@@ -9,11 +9,25 @@
 
 namespace guishudi::cli {
 
-// The JSON string literal of text, quotes included. REQUIRES: text is UTF-8;
-// its bytes from 0x80 up pass through unchanged. Quote and backslash are
+// The JSON string literal of text, quotes included. Quote and backslash are
 // escaped, LF, CR and tab by their short forms, every other control
-// character (and DEL) as \u00XX.
+// character (and DEL) as \u00XX; other UTF-8 characters pass through. The
+// literal is valid UTF-8 whatever text holds: a byte that does not belong
+// to a well-formed UTF-8 character becomes U+FFFD.
 [[nodiscard]] std::string JsonString(std::string_view text);
+void AppendJsonString(std::string& out, std::string_view text);
+
+// The same without the quotes: what stands between them, so that a string
+// can be written in pieces.
+void AppendJsonEscaped(std::string& out, std::string_view text);
+
+// The length of the well-formed UTF-8 character at the start of text, or 0
+// when it does not start with one (overlong forms, surrogates and code
+// points above U+10FFFF are not well formed).
+[[nodiscard]] std::size_t Utf8CharacterSize(std::string_view text);
+
+// True when the whole of text is well-formed UTF-8.
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
 
 // One object on one line, keys in the given order; a missing value is null.
 [[nodiscard]] std::string JsonObject(

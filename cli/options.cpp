@@ -7,6 +7,68 @@ namespace {
 
 ParsedArguments Wrong(std::string why) { return {std::nullopt, std::move(why)}; }
 
+// The value of an option that takes one, given as "--name VALUE" or
+// "--name=VALUE": nothing when arg is not that option; the value read
+// (empty when missing) otherwise.
+std::optional<std::string_view> OptionValue(std::span<const std::string_view> args, std::size_t& i,
+                                            std::string_view name) {
+  const std::string_view arg = args[i];
+  if (arg == name) {
+    if (i + 1 == args.size()) return std::string_view();
+    return args[++i];
+  }
+  if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
+    return arg.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+// Reads one of the batch's own options at args[i], if it is one: true when
+// it was (error says what is wrong with its value, if anything).
+bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Options& options,
+                     std::string& error) {
+  if (args[i] == "--skip-header") {
+    options.skip_header = true;
+    return true;
+  }
+  if (const auto format = OptionValue(args, i, "--format")) {
+    if (*format == "json") {
+      options.format = BatchFormat::kJson;
+    } else if (*format == "csv") {
+      options.format = BatchFormat::kCsv;
+    } else if (*format == "text") {
+      options.format = BatchFormat::kText;
+    } else {
+      error = "--format needs json, csv or text";
+    }
+    return true;
+  }
+  if (const auto encoding = OptionValue(args, i, "--encoding")) {
+    if (*encoding == "gbk" || *encoding == "GBK") {
+      options.gbk_csv = true;
+    } else if (*encoding == "utf-8" || *encoding == "UTF-8") {
+      options.gbk_csv = false;
+    } else {
+      error = "--encoding needs utf-8 or gbk";
+    }
+    return true;
+  }
+  if (const auto column = OptionValue(args, i, "--column")) {
+    int n = 0;
+    for (const char c : *column) {
+      if (c < '0' || c > '9' || n > 100000) {
+        n = 0;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > 100000) error = "--column needs a field number from 1";
+    options.column = n;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<QueryMode> ModeFromName(std::string_view name) {
@@ -21,6 +83,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   Options options;
   bool help = false;
   bool loose = false;
+  bool batch_options = false;
   std::vector<std::string_view> operands;
 
   bool options_ended = false;
@@ -47,6 +110,9 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
       if (dir.empty()) return Wrong("--dir needs a directory");
       options.dir = std::string(dir);
       if (!options.dir->ends_with('/')) options.dir->push_back('/');
+    } else if (std::string error; TakeBatchOption(args, i, options, error)) {
+      if (!error.empty()) return Wrong(error);
+      batch_options = true;
     } else {
       return Wrong("unknown option '" + std::string(arg) +
                    "' (put -- before a TEXT that begins with '-')");
@@ -61,6 +127,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   if (command == "convert") {
     if (operands.size() > 1) return Wrong("convert takes no operands");
     if (loose) return Wrong("--loose belongs to query");
+    if (batch_options)
+      return Wrong("--format, --encoding, --column and --skip-header belong to a batch");
     options.command = Command::kConvert;
     return {options, {}};
   }
@@ -80,13 +148,20 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   options.strict = !loose;
   options.batch = operands[2] == "-";
   if (!options.batch) options.text = std::string(operands[2]);
+  if (batch_options && !options.batch) {
+    return Wrong("--format, --encoding, --column and --skip-header belong to a batch (TEXT -)");
+  }
+  if (options.gbk_csv && options.format != BatchFormat::kCsv) {
+    return Wrong("--encoding belongs to --format csv");
+  }
   return {options, {}};
 }
 
 std::string UsageText() {
   return "Usage:\n"
          "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] TEXT\n"
-         "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] -\n"
+         "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format json|csv|text]\n"
+         "               [--encoding utf-8|gbk] [--column N] [--skip-header] -\n"
          "  guishudi-cli [--dir DIR] [--raw] convert\n"
          "  guishudi-cli --help\n";
 }
@@ -99,12 +174,18 @@ std::string HelpText() {
          "\n"
          "MODE      mobile, place, postcode or areacode\n"
          "TEXT      the query as typed into the window (UTF-8; cut to 99 bytes in GBK);\n"
-         "          - answers each line of standard input with one JSON object per line\n"
+         "          - answers each line of standard input, one answer per line, in order;\n"
+         "          there a mobile number may be written as people write it (+86 138-0013-8000)\n"
          "--dir     the directory of address.dat and of the sources that convert reads\n"
          "          (default: the directory of this program)\n"
          "--raw     TEXT, input lines and the answers are GBK bytes, unconverted\n"
          "          (the JSON of - stays UTF-8)\n"
          "--loose   place names need not match strictly (strict is the default)\n"
+         "--format  a batch's answers: json (one object a line, the default), csv (a header,\n"
+         "          then one row a line) or text (the window's text, an empty line between)\n"
+         "--encoding  csv in utf-8 (with a byte-order mark, the default) or gbk\n"
+         "--column  the query is field N (from 1) of each CSV or TSV line\n"
+         "--skip-header  the first line of input is a header: no query, no answer\n"
          "--        ends the options: a TEXT that begins with '-' follows it\n"
          "\n"
          "convert rebuilds DIR/address.dat from DIR/address.txt and\n"
@@ -112,7 +193,8 @@ std::string HelpText() {
          "\n"
          "Exit status: 0 an answer on standard output; 1 a notice on standard error;\n"
          "2 wrong usage, or a TEXT that GBK cannot hold; 3 no usable database;\n"
-         "4 an answer that is not valid GBK and so cannot be shown in UTF-8.\n";
+         "4 an answer that is not valid GBK and so cannot be shown in UTF-8;\n"
+         "5 standard output could not be written; 6 standard input could not be read.\n";
 }
 
 }  // namespace guishudi::cli

@@ -12,6 +12,9 @@ namespace guishudi::cli {
 
 enum class Command { kHelp, kQuery, kConvert };
 
+// How a batch writes its answers.
+enum class BatchFormat { kJson, kCsv, kText };
+
 struct Options {
   Command command = Command::kHelp;
   std::optional<std::string> dir;  // nothing: the program's own directory
@@ -20,6 +23,11 @@ struct Options {
   bool strict = true;  // as the window's check box is at start
   bool batch = false;  // TEXT was "-": one query per line of input
   std::string text;
+  // The batch's own options.
+  BatchFormat format = BatchFormat::kJson;
+  bool gbk_csv = false;      // --encoding gbk: CSV in GBK, not UTF-8 with a byte-order mark
+  int column = 0;            // --column N: the query is field N of each line; 0 when not given
+  bool skip_header = false;  // the first line of input is a header, not a query
 
   friend bool operator==(const Options&, const Options&) = default;
 };

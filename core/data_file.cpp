@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <utility>
@@ -14,13 +15,18 @@ namespace guishudi {
 DataFile::~DataFile() { Close(); }
 
 DataFile::DataFile(DataFile&& other) noexcept
-    : state_(std::exchange(other.state_, State::kUnusable)), fd_(std::exchange(other.fd_, -1)) {}
+    : state_(std::exchange(other.state_, State::kUnusable)),
+      fd_(std::exchange(other.fd_, -1)),
+      in_memory_(std::exchange(other.in_memory_, false)),
+      image_(std::move(other.image_)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
     Close();
     state_ = std::exchange(other.state_, State::kUnusable);
     fd_ = std::exchange(other.fd_, -1);
+    in_memory_ = std::exchange(other.in_memory_, false);
+    image_ = std::move(other.image_);
   }
   return *this;
 }
@@ -50,10 +56,13 @@ void DataFile::Close() {
     fd_ = -1;
   }
   if (state_ == State::kOpen) state_ = State::kUnusable;
+  in_memory_ = false;
+  std::string().swap(image_);
 }
 
 std::optional<std::int64_t> DataFile::Size() const {
   if (!Usable()) return std::nullopt;
+  if (in_memory_) return static_cast<std::int64_t>(image_.size());
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return std::nullopt;
   return static_cast<std::int64_t>(info.st_size);
@@ -61,6 +70,14 @@ std::optional<std::int64_t> DataFile::Size() const {
 
 std::optional<std::size_t> DataFile::ReadAt(std::int64_t offset, std::span<char> out) const {
   if (!Usable() || offset < 0) return std::nullopt;
+  if (in_memory_) {
+    // As pread at the end of a file: fewer bytes, or none, past the end.
+    const auto start = static_cast<std::size_t>(
+        std::min<std::int64_t>(offset, static_cast<std::int64_t>(image_.size())));
+    const std::size_t count = std::min(out.size(), image_.size() - start);
+    std::copy_n(image_.data() + start, count, out.data());
+    return count;
+  }
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
@@ -73,6 +90,18 @@ std::optional<std::size_t> DataFile::ReadAt(std::int64_t offset, std::span<char>
     done += static_cast<std::size_t>(n);
   }
   return done;
+}
+
+bool DataFile::ReadIntoMemory(std::size_t max_bytes) {
+  if (in_memory_) return true;
+  const std::optional<std::int64_t> size = Size();
+  if (!size || static_cast<std::uint64_t>(*size) > max_bytes) return false;
+  std::string image(static_cast<std::size_t>(*size), '\0');
+  const std::optional<std::size_t> read = ReadAt(0, image);
+  if (!read || *read != image.size()) return false;
+  image_ = std::move(image);
+  in_memory_ = true;
+  return true;
 }
 
 std::string DirectoryOf(std::string_view path) {

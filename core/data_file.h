@@ -17,7 +17,8 @@ namespace guishudi {
 // Opening is read-only, only for a file that already exists, and exclusive:
 // the file is locked with a non-blocking exclusive lock, so a second process
 // that tries to open it while this one holds it fails at once instead of
-// waiting. Reads are positioned and never depend on a file position.
+// waiting. Reads are positioned and never depend on a file position; once
+// the file has been read into memory they are answered from there.
 class DataFile {
  public:
   enum class State { kNotOpened, kOpen, kUnusable };
@@ -47,9 +48,19 @@ class DataFile {
   // on an error or an unusable handle.
   [[nodiscard]] std::optional<std::size_t> ReadAt(std::int64_t offset, std::span<char> out) const;
 
+  // Reads the whole file into memory, from where ReadAt and Size answer
+  // afterwards, for a caller that holds the file for many queries. The file
+  // stays open and locked. A copy, not a mapping: another program that
+  // truncates the file cannot fault this process. False, and nothing
+  // changed, when the file is larger than max_bytes or cannot be read whole.
+  [[nodiscard]] bool ReadIntoMemory(std::size_t max_bytes);
+  [[nodiscard]] bool InMemory() const { return in_memory_; }
+
  private:
   State state_ = State::kNotOpened;
   int fd_ = -1;
+  bool in_memory_ = false;
+  std::string image_;  // the whole file, when in_memory_
 };
 
 // The directory part of path: everything up to and including its last '/',

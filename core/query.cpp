@@ -1,9 +1,11 @@
 #include "core/query.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/address_format.h"
 #include "core/gbk_texts.h"
@@ -20,9 +22,19 @@ Notice EmptyInputNotice() {
           NoticeIcon::kInformation};
 }
 
-QueryOutcome FromSearch(const RegionSearch& search, std::string header = {}) {
-  if (search.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
-  return QueryOutcome::Result(std::move(header) + search.text);
+QueryAnswer Noticed(Notice notice) {
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kNotice;
+  answer.notice = std::move(notice);
+  return answer;
+}
+
+QueryAnswer FromSearch(const RegionSearch& search) {
+  if (search.status != ReadStatus::kOk) return Noticed(DamagedDatabaseNotice());
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kResult;
+  answer.regions = &search;
+  return answer;
 }
 
 // The three region scans a query can ask for, each given the source it
@@ -47,46 +59,80 @@ RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
   });
 }
 
-// A single query's regions: read afresh from the file, nothing kept.
+// Prefix text `entry` and what the mobile lookup makes of it; nothing when
+// the text could not be read.
+std::optional<MobilePlace> ReadMobilePlace(const DataFile& db, std::int32_t entry, bool strict) {
+  const PrefixLookup prefix = ReadPrefixText(db, entry);
+  if (prefix.status != ReadStatus::kOk) return std::nullopt;
+  PlaceQuery query = PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), strict);
+  std::string lines = MobilePlaceLines(prefix.text);
+  return MobilePlace{prefix.text, std::move(query), std::move(lines)};
+}
+
+// The place of a prefix and its regions, or no place when its text could
+// not be read.
+struct MobileFound {
+  const MobilePlace* place = nullptr;
+  const RegionSearch* regions = nullptr;
+};
+
+// A single query's regions: read afresh from the file, nothing kept beyond
+// the one answer.
 class FreshRegions {
  public:
   explicit FreshRegions(const DataFile& db) : db_(db) {}
-  RegionSearch Place(const PlaceQuery& query) { return SearchPlace(db_, query); }
-  RegionSearch Postcode(std::int32_t postcode) { return SearchPostcode(db_, postcode); }
-  RegionSearch AreaCode(std::int32_t area_code) { return SearchAreaCode(db_, area_code); }
+  const RegionSearch& Place(const PlaceQuery& query) { return search_ = SearchPlace(db_, query); }
+  const RegionSearch& Postcode(std::int32_t postcode) {
+    return search_ = SearchPostcode(db_, postcode);
+  }
+  const RegionSearch& AreaCode(std::int32_t area_code) {
+    return search_ = SearchAreaCode(db_, area_code);
+  }
+  MobileFound Mobile(std::int32_t entry, bool strict) {
+    std::optional<MobilePlace> place = ReadMobilePlace(db_, entry, strict);
+    if (!place) return {};
+    place_ = std::move(*place);
+    return {&place_, &Place(place_.query)};
+  }
 
  private:
   const DataFile& db_;
+  MobilePlace place_;
+  RegionSearch search_;
 };
 
 // The mobile lookup: place name and card type of the first seven digits,
 // then the regions of that place.
 template <typename Regions>
-QueryOutcome LookUpMobile(const DataFile& db, Regions& regions, std::string_view input,
-                          bool strict) {
+QueryAnswer LookUpMobile(Regions& regions, std::string_view input, bool strict) {
   const std::string_view number = Trim(input);
   if (number.size() < 7) {
-    return QueryOutcome::ShowNotice({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
+    return Noticed({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
   }
-  const auto entry = format::PrefixEntry(ReadIntegerOr(number.substr(0, 7), 0));
+  const std::int32_t prefix = ReadIntegerOr(number.substr(0, 7), 0);
+  const auto entry = format::PrefixEntry(prefix);
   if (!entry) {
-    return QueryOutcome::ShowNotice({std::string(gbk::kBadMobileText),
-                                     std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning});
+    return Noticed({std::string(gbk::kBadMobileText), std::string(gbk::kBadMobileCaption),
+                    NoticeIcon::kWarning});
   }
-  const PrefixLookup prefix = ReadPrefixText(db, *entry);
-  if (prefix.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
+  const MobileFound found = regions.Mobile(*entry, strict);
+  if (found.place == nullptr) return Noticed(DamagedDatabaseNotice());
 
-  return FromSearch(
-      regions.Place(PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), strict)),
-      MobileHeader(number, prefix.text));
+  QueryAnswer answer = FromSearch(*found.regions);
+  if (answer.kind == QueryOutcome::Kind::kResult) {
+    answer.number = number;
+    answer.prefix = prefix;
+    answer.place = found.place;
+  }
+  return answer;
 }
 
 template <typename Regions>
-QueryOutcome Run(const DataFile& db, Regions& regions, int mode, std::string_view input,
-                 bool strict) {
-  if (!db.Usable()) return QueryOutcome::Nothing();
+QueryAnswer Run(const DataFile& db, Regions& regions, int mode, std::string_view input,
+                bool strict) {
+  if (!db.Usable()) return {};
   input = input.substr(0, kMaxInputSize);
-  if (Trim(input).empty()) return QueryOutcome::ShowNotice(EmptyInputNotice());
+  if (Trim(input).empty()) return Noticed(EmptyInputNotice());
 
   switch (static_cast<QueryMode>(mode)) {
     case QueryMode::kPlaceName:
@@ -98,15 +144,45 @@ QueryOutcome Run(const DataFile& db, Regions& regions, int mode, std::string_vie
       return FromSearch(regions.AreaCode(ReadIntegerOr(input, 0)));
     case QueryMode::kMobile:
     default:
-      return LookUpMobile(db, regions, input, strict);
+      return LookUpMobile(regions, input, strict);
   }
+}
+
+// What a kept string costs beyond its object: its heap block, if any, with
+// the allocator's own header. Counted so that the bound is the memory
+// really held, not only the text.
+std::size_t HeapBytes(const std::string& s) {
+  constexpr std::size_t kInlineCapacity = std::string().capacity();
+  return s.capacity() > kInlineCapacity ? s.capacity() + 1 + 16 : 0;
+}
+
+// A hash map node beside its key and value: the allocation, its links and
+// its share of the bucket array.
+constexpr std::size_t kNodeBytes = 64;
+
+std::size_t KeptBytesOf(const RegionSearch& search) {
+  std::size_t bytes = sizeof(RegionSearch) + HeapBytes(search.text) +
+                      search.records.capacity() * sizeof(format::RegionRecord) + 16;
+  for (const format::RegionRecord& record : search.records) {
+    bytes += HeapBytes(record.province) + HeapBytes(record.city);
+  }
+  return bytes;
+}
+
+std::size_t KeptBytesOf(const std::string& key) { return sizeof(std::string) + HeapBytes(key); }
+std::size_t KeptBytesOf(std::int32_t) { return sizeof(std::int32_t); }
+
+std::size_t KeptBytesOf(const format::PrefixText& text) {
+  return HeapBytes(text.place_name.value_or("")) + HeapBytes(text.card_type.value_or(""));
 }
 
 }  // namespace
 
-// A session's regions: the section read at the first scan, and every
-// search's result kept until the kept text reaches kMaxKeptBytes, so that a
-// long run of distinct questions cannot grow without end.
+// A session's regions and places: the section read at the first scan, and
+// every search's result and every prefix's place kept until what is kept
+// reaches kMaxKeptBytes, so that a long run of distinct questions cannot
+// grow without end. A result found beyond that bound is handed out from
+// scratch space that the next query overwrites.
 class QuerySession::Regions {
  public:
   explicit Regions(const DataFile& db) : db_(db) {}
@@ -115,61 +191,178 @@ class QuerySession::Regions {
     // Both names, each with its length in front, and the strict flag.
     std::string key = std::to_string(query.province.size());
     key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
-    return Kept(places_, std::move(key), [&] { return SearchPlace(Section(), query); });
+    return Kept(places_, std::move(key), [&] {
+      return Search([&](const auto& source) { return SearchPlace(source, query); });
+    });
   }
   const RegionSearch& Postcode(std::int32_t postcode) {
-    return Kept(postcodes_, postcode, [&] { return SearchPostcode(Section(), postcode); });
+    return Kept(postcodes_, postcode, [&] {
+      return Search([&](const auto& source) { return SearchPostcode(source, postcode); });
+    });
   }
   const RegionSearch& AreaCode(std::int32_t area_code) {
-    return Kept(area_codes_, area_code, [&] { return SearchAreaCode(Section(), area_code); });
+    return Kept(area_codes_, area_code, [&] {
+      return Search([&](const auto& source) { return SearchAreaCode(source, area_code); });
+    });
   }
+
+  // Most prefixes share their place with many others: each entry is looked
+  // up once, then stands for the place kept under its text.
+  MobileFound Mobile(std::int32_t entry, bool strict) {
+    std::vector<std::uint32_t>& ids = entry_places_[strict ? 1 : 0];
+    const auto slot = static_cast<std::size_t>(entry);
+    if (slot < ids.size() && ids[slot] != 0) return Found(ids[slot]);
+
+    std::optional<MobilePlace> place = ReadMobilePlace(db_, entry, strict);
+    if (!place) return {};
+    std::string key = PlaceKey(place->text, strict);
+    if (const auto found = place_ids_.find(key); found != place_ids_.end()) {
+      Remember(ids, slot, found->second);
+      return Found(found->second);
+    }
+    const RegionSearch& regions = Place(place->query);
+    const std::size_t cost = sizeof(KeptPlace) + KeptBytesOf(place->text) +
+                             HeapBytes(place->query.province) + HeapBytes(place->query.city) +
+                             HeapBytes(place->lines) + KeptBytesOf(key) + kNodeBytes;
+    if (&regions == &last_ || kept_bytes_ + cost > kMaxKeptBytes) {
+      scratch_place_ = std::move(*place);
+      return {&scratch_place_, &regions};
+    }
+    kept_bytes_ += cost;
+    const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
+    place->kept_id = id;
+    places_kept_.push_back({std::move(*place), &regions});
+    place_ids_.emplace(std::move(key), id);
+    Remember(ids, slot, id);
+    return Found(id);
+  }
+
+  [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
 
  private:
-  static constexpr std::size_t kMaxKeptBytes = std::size_t{32} << 20;
+  // Above this, a prefix entry is looked up by its text each time rather
+  // than given a slot: the blocks in use end far below it.
+  static constexpr std::size_t kMaxTabledEntries = std::size_t{1} << 21;
+  // A region section is held only up to this size, and only when the file
+  // is not in memory already; otherwise each search reads the file.
+  static constexpr std::int64_t kMaxHeldSectionBytes = std::int64_t{4} << 20;
 
-  const RegionSection& Section() {
-    if (!section_) section_ = ReadRegionSection(db_);
-    return *section_;
+  struct KeptPlace {
+    MobilePlace place;
+    const RegionSearch* regions;
+  };
+
+  static std::string PlaceKey(const format::PrefixText& text, bool strict) {
+    // Unknown and empty differ, so each part says which it is.
+    std::string key(1, strict ? 's' : 'l');
+    for (const auto& part : {text.place_name, text.card_type}) {
+      key.append(part ? std::to_string(part->size()) + ":" + *part : "-");
+    }
+    return key;
   }
 
-  template <typename Key, typename Search>
-  const RegionSearch& Kept(std::unordered_map<Key, RegionSearch>& kept, Key key,
-                           const Search& search) {
+  MobileFound Found(std::uint32_t id) const {
+    const KeptPlace& kept = places_kept_[id - 1];
+    return {&kept.place, kept.regions};
+  }
+
+  void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
+    if (slot >= kMaxTabledEntries) return;
+    if (slot >= ids.size()) {
+      const std::size_t before = ids.capacity();
+      const std::size_t wanted = std::max(slot + 1, ids.size() * 2);
+      const std::size_t added = (wanted - before) * sizeof(std::uint32_t);
+      if (wanted > before && kept_bytes_ + added > kMaxKeptBytes) return;
+      if (wanted > before) kept_bytes_ += added;
+      ids.reserve(wanted);
+      ids.resize(slot + 1, 0);
+    }
+    ids[slot] = id;
+  }
+
+  // Runs a scan on the held section, or on the file when none is held.
+  template <typename Scan>
+  RegionSearch Search(const Scan& scan) {
+    if (!section_looked_at_) {
+      section_looked_at_ = true;
+      const std::optional<std::int64_t> size = db_.Size();
+      if (!db_.InMemory() && size && *size <= kMaxHeldSectionBytes) {
+        section_ = ReadRegionSection(db_);
+      }
+    }
+    return section_ ? scan(*section_) : scan(db_);
+  }
+
+  template <typename Key, typename Find>
+  const RegionSearch& Kept(std::unordered_map<Key, RegionSearch>& kept, Key key, const Find& find) {
     if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    last_ = search();
-    if (kept_bytes_ + KeySize(key) + last_.text.size() > kMaxKeptBytes) return last_;
-    kept_bytes_ += KeySize(key) + last_.text.size();
-    return kept.emplace(std::move(key), last_).first->second;
+    last_ = find();
+    const std::size_t cost = KeptBytesOf(key) + KeptBytesOf(last_) + kNodeBytes;
+    if (kept_bytes_ + cost > kMaxKeptBytes) return last_;
+    kept_bytes_ += cost;
+    return kept.emplace(std::move(key), std::move(last_)).first->second;
   }
-
-  static std::size_t KeySize(const std::string& key) { return key.size(); }
-  static std::size_t KeySize(std::int32_t) { return sizeof(std::int32_t); }
 
   const DataFile& db_;
+  bool section_looked_at_ = false;
   std::optional<RegionSection> section_;
   std::unordered_map<std::string, RegionSearch> places_;
   std::unordered_map<std::int32_t, RegionSearch> postcodes_;
   std::unordered_map<std::int32_t, RegionSearch> area_codes_;
+  std::vector<std::uint32_t> entry_places_[2];  // loose, strict: entry -> kept id, 0 for none
+  std::unordered_map<std::string, std::uint32_t> place_ids_;
+  std::deque<KeptPlace> places_kept_;  // kept id - 1 -> place; a deque keeps them in place
   std::size_t kept_bytes_ = 0;
-  RegionSearch last_;  // a result found when no more are kept
+  RegionSearch last_;          // a result found when no more are kept
+  MobilePlace scratch_place_;  // the same for a place
 };
 
 QuerySession::QuerySession(const DataFile& db) : db_(db), regions_(std::make_unique<Regions>(db)) {}
 QuerySession::~QuerySession() = default;
 
 QueryOutcome QuerySession::Run(int mode, std::string_view input, bool strict) {
+  return Ask(mode, input, strict).Outcome();
+}
+
+QueryAnswer QuerySession::Ask(int mode, std::string_view input, bool strict) {
   return guishudi::Run(db_, *regions_, mode, input, strict);
 }
 
+std::size_t QuerySession::KeptBytes() const { return regions_->kept_bytes(); }
+
+QueryOutcome QueryAnswer::Outcome() const {
+  switch (kind) {
+    case QueryOutcome::Kind::kNothing:
+      return QueryOutcome::Nothing();
+    case QueryOutcome::Kind::kNotice:
+      return QueryOutcome::ShowNotice(notice);
+    case QueryOutcome::Kind::kResult:
+      break;
+  }
+  if (place == nullptr) return QueryOutcome::Result(regions->text);
+  std::string text = MobileNumberLine(number);
+  text.append(place->lines).append(regions->text);
+  return QueryOutcome::Result(std::move(text));
+}
+
 std::string MobileHeader(std::string_view number, const format::PrefixText& text) {
-  std::string header;
-  header.append(gbk::kMobileHeader).append(number).append("\r\n");
+  return MobileNumberLine(number) + MobilePlaceLines(text);
+}
+
+std::string MobileNumberLine(std::string_view number) {
+  std::string line;
+  line.append(gbk::kMobileHeader).append(number).append("\r\n");
+  return line;
+}
+
+std::string MobilePlaceLines(const format::PrefixText& text) {
+  std::string lines;
   const auto& place = text.place_name;
   const auto& card_type = text.card_type;
-  header.append(gbk::kPlaceHeader).append(place ? *place : gbk::kUnknown).append("\r\n");
-  header.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
-  header.append("\r\n");
-  return header;
+  lines.append(gbk::kPlaceHeader).append(place ? *place : gbk::kUnknown).append("\r\n");
+  lines.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
+  lines.append("\r\n");
+  return lines;
 }
 
 Notice DamagedDatabaseNotice() {
@@ -179,7 +372,7 @@ Notice DamagedDatabaseNotice() {
 
 QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input, bool strict) {
   FreshRegions regions(db);
-  return Run(db, regions, mode, input, strict);
+  return Run(db, regions, mode, input, strict).Outcome();
 }
 
 }  // namespace guishudi

@@ -21,9 +21,8 @@ void AppendRegionLine(std::string& out, int n, const format::RegionView& record)
   AppendNumber(out, n);
   out.append(gbk::kFullWidthColon);
   out.append(record.province).append(record.city);
-  out.append(gbk::kPostcodeLabel);
-  const bool six_digit = record.postcode >= 0 && record.postcode <= 99999;
-  AppendNumber(out, record.postcode, six_digit ? 6 : 1);
+  out.append(gbk::kPostcodeLabel).append(PostcodeText(record.postcode));
+  // The label ends in the area code's leading 0, as AreaCodeText gives it.
   out.append(gbk::kAreaCodeLabel);
   AppendNumber(out, record.area_code);
   out.append("\r\n");
@@ -34,10 +33,24 @@ void AppendRegionLine(std::string& out, int n, const format::RegionRecord& recor
       out, n, format::RegionView{record.province, record.city, record.postcode, record.area_code});
 }
 
-RegionSearch FinishSearch(ReadStatus status, std::string lines) {
-  if (status != ReadStatus::kOk) return {status, {}};
+std::string PostcodeText(std::int32_t postcode) {
+  std::string text;
+  const bool six_digit = postcode >= 0 && postcode <= 99999;
+  AppendNumber(text, postcode, six_digit ? 6 : 1);
+  return text;
+}
+
+std::string AreaCodeText(std::int16_t area_code) {
+  std::string text = "0";
+  AppendNumber(text, area_code);
+  return text;
+}
+
+RegionSearch FinishSearch(ReadStatus status, std::string lines,
+                          std::vector<format::RegionRecord> records) {
+  if (status != ReadStatus::kOk) return {status, {}, {}};
   if (lines.empty()) lines = gbk::kNoMatch;
-  return {ReadStatus::kOk, std::move(lines)};
+  return {ReadStatus::kOk, std::move(lines), std::move(records)};
 }
 
 }  // namespace guishudi

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/address_format.h"
 #include "core/address_reader.h"
@@ -12,30 +13,41 @@ namespace guishudi {
 
 struct RegionSearch {
   ReadStatus status = ReadStatus::kOk;
-  std::string text;  // GBK; the no-match text when nothing matched
+  std::string text;                           // GBK; the no-match text when nothing matched
+  std::vector<format::RegionRecord> records;  // what the lines of text list, in order
 };
 
 // Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF.
-// A postcode below 100000 keeps its leading zeros to six digits, since the
-// file stores 010000 as 10000 and "10000" is not a postcode.
 void AppendRegionLine(std::string& out, int n, const format::RegionView& record);
 void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record);
 
+// A postcode and an area code as a region line shows them. A postcode below
+// 100000 keeps its leading zeros to six digits, since the file stores 010000
+// as 10000 and "10000" is not a postcode; an area code gets its leading 0.
+[[nodiscard]] std::string PostcodeText(std::int32_t postcode);
+[[nodiscard]] std::string AreaCodeText(std::int16_t area_code);
+
 // The search's result from the lines found: the no-match text for none,
 // and no text at all for a section that could not be read.
-[[nodiscard]] RegionSearch FinishSearch(ReadStatus status, std::string lines);
+[[nodiscard]] RegionSearch FinishSearch(ReadStatus status, std::string lines,
+                                        std::vector<format::RegionRecord> records = {});
 
 // Appends the line of every record of `records` for which matches(const
-// char* record) holds, numbering on from n. The predicate is given the
-// stored record (kRegionRecordSize bytes), so that it can turn a record
-// down before decoding it; only a match is decoded.
+// char* record) holds, numbering on from the count of found, and the record
+// itself to found. The predicate is given the stored record
+// (kRegionRecordSize bytes), so that it can turn a record down before
+// decoding it; only a match is decoded.
 template <typename Matches>
-void AppendMatchingRegions(std::string& out, int& n, std::string_view records,
-                           const Matches& matches) {
+void AppendMatchingRegions(std::string& out, std::vector<format::RegionRecord>& found,
+                           std::string_view records, const Matches& matches) {
   for (std::size_t at = 0; at + format::kRegionRecordSize <= records.size();
        at += format::kRegionRecordSize) {
     const char* record = records.data() + at;
-    if (matches(record)) AppendRegionLine(out, ++n, format::ViewRegionRecord(record));
+    if (!matches(record)) continue;
+    const format::RegionView view = format::ViewRegionRecord(record);
+    found.push_back(
+        {std::string(view.province), std::string(view.city), view.postcode, view.area_code});
+    AppendRegionLine(out, static_cast<int>(found.size()), view);
   }
 }
 
@@ -43,10 +55,10 @@ void AppendMatchingRegions(std::string& out, int& n, std::string_view records,
 template <typename Matches>
 [[nodiscard]] RegionSearch SearchRegions(const DataFile& db, const Matches& matches) {
   std::string lines;
-  int n = 0;
+  std::vector<format::RegionRecord> found;
   const ReadStatus status = ScanRegionBlocks(
-      db, [&](std::string_view records) { AppendMatchingRegions(lines, n, records, matches); });
-  return FinishSearch(status, std::move(lines));
+      db, [&](std::string_view records) { AppendMatchingRegions(lines, found, records, matches); });
+  return FinishSearch(status, std::move(lines), std::move(found));
 }
 
 // Scans a region section already in memory (see ReadRegionSection).
@@ -54,9 +66,9 @@ template <typename Matches>
 [[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
   if (section.status != ReadStatus::kOk) return FinishSearch(section.status, {});
   std::string lines;
-  int n = 0;
-  AppendMatchingRegions(lines, n, section.records, matches);
-  return FinishSearch(ReadStatus::kOk, std::move(lines));
+  std::vector<format::RegionRecord> found;
+  AppendMatchingRegions(lines, found, section.records, matches);
+  return FinishSearch(ReadStatus::kOk, std::move(lines), std::move(found));
 }
 
 }  // namespace guishudi

@@ -1,0 +1,134 @@
+#include "cli/batch.h"
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/batch_formats.h"
+#include "cli/batch_output.h"
+#include "cli/batch_progress.h"
+#include "cli/batch_reader.h"
+#include "cli/csv.h"
+#include "cli/gbk_codec.h"
+#include "cli/gbk_decoder.h"
+#include "cli/json.h"
+#include "cli/number_forms.h"
+#include "cli/query_texts.h"
+#include "core/query.h"
+
+namespace guishudi::cli {
+namespace {
+
+// Turns each line into a query, asks it and hands the answer to the
+// format. Holds what an answer points into until the next line.
+class LineAsker {
+ public:
+  LineAsker(const Options& options, DataFile& db, AnswerWriter& writer)
+      : options_(options), session_(db), writer_(writer), decoder_(codec_) {}
+
+  void Answer(std::string_view line, std::string& out) {
+    const std::optional<std::string_view> input = InputText(line);
+
+    // A mobile number may stand first on a CSV or TSV line; a field must
+    // be asked for in the other modes.
+    const bool mobile = options_.mode == QueryMode::kMobile;
+    const int column = options_.column > 0 ? options_.column : (mobile ? 1 : 0);
+    std::string_view query = line;
+    if (column > 0) {
+      field_ = FieldOf(line, column);
+      query = field_;
+    }
+    const std::string what = options_.column > 0
+                                 ? "field " + std::to_string(column) + " of the input line"
+                                 : "the input line";
+
+    const TextEncoding encoding = options_.raw ? TextEncoding::kGbk : TextEncoding::kUtf8;
+    std::optional<std::string> digits;
+    if (mobile) digits = ReduceMobileNumber(query, encoding);
+    if (digits) {
+      asked_ = std::move(*digits);
+    } else if (options_.raw) {
+      const Conversion utf8 = decoder_.ToUtf8(query);
+      if (!utf8.ok()) return writer_.Error(out, input, Describe(*utf8.error, query, what));
+      asked_.assign(query);
+    } else {
+      Conversion gbk = codec_.Utf8ToGbk(query);
+      if (!gbk.ok()) return writer_.Error(out, input, Describe(*gbk.error, query, what));
+      asked_ = std::move(gbk.bytes);
+    }
+    asked_ = CutToInputField(std::move(asked_));
+    writer_.Answer(out, input,
+                   session_.Ask(static_cast<int>(options_.mode), asked_, options_.strict));
+  }
+
+ private:
+  // The line as UTF-8 for an answer to show, or nothing when it has no
+  // such form (it is not valid UTF-8, or with --raw not valid GBK).
+  std::optional<std::string_view> InputText(std::string_view line) {
+    if (!options_.raw) {
+      if (!IsValidUtf8(line)) return std::nullopt;
+      return line;
+    }
+    input_.clear();
+    if (decoder_.Append(line, input_)) return input_;
+    Conversion utf8 = codec_.GbkToUtf8(line);
+    if (!utf8.ok()) return std::nullopt;
+    input_ = std::move(utf8.bytes);
+    return input_;
+  }
+
+  const Options& options_;
+  QuerySession session_;
+  AnswerWriter& writer_;
+  GbkCodec codec_;
+  GbkDecoder decoder_;
+  std::string input_;  // the line in UTF-8, with --raw
+  std::string field_;  // the field asked
+  std::string asked_;  // what was asked, in GBK
+};
+
+}  // namespace
+
+int RunBatch(const Options& options, DataFile& db, const Io& io) {
+  // The batch holds the file throughout: one read of it spares a read for
+  // every answer. Too large a file is read as the queries need it instead.
+  static_cast<void>(db.ReadIntoMemory(kMaxDatabaseInMemory));
+
+  OutputBuffer output(io.out_fd);
+  // Whatever is answered is written before the reader waits for more, so
+  // that a program feeding one line at a time gets each answer at once,
+  // while a file of many lines is answered in large writes.
+  LineReader reader(io.in_fd, [&] { output.Flush(); });
+  const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
+  const std::unique_ptr<AnswerWriter> writer = MakeAnswerWriter(options);
+  LineAsker asker(options, db, *writer);
+  writer->Begin(output.text());
+
+  bool header = options.skip_header;
+  std::uint64_t lines = 0;
+  while (const std::optional<std::string_view> line = reader.Next()) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    asker.Answer(*line, output.text());
+    output.WriteIfLarge();
+    if (output.error() != 0) break;
+    if (progress) progress->Update(++lines, reader.consumed());
+  }
+  output.Flush();
+  if (progress) progress->Finish();
+
+  if (output.error() != 0) {
+    io.err << "guishudi-cli: cannot write the answers: " << std::strerror(output.error()) << "\n";
+    return kExitCannotWrite;
+  }
+  if (reader.error() != 0) {
+    io.err << "guishudi-cli: cannot read standard input: " << std::strerror(reader.error()) << "\n";
+    return kExitCannotRead;
+  }
+  return kExitAnswer;
+}
+
+}  // namespace guishudi::cli

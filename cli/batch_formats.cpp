@@ -1,0 +1,17 @@
+#include "cli/batch_formats.h"
+
+namespace guishudi::cli {
+
+std::unique_ptr<AnswerWriter> MakeAnswerWriter(const Options& options) {
+  switch (options.format) {
+    case BatchFormat::kCsv:
+      return MakeCsvWriter(options);
+    case BatchFormat::kText:
+      return MakeTextWriter(options);
+    case BatchFormat::kJson:
+      break;
+  }
+  return MakeJsonWriter(options);
+}
+
+}  // namespace guishudi::cli

@@ -1,0 +1,41 @@
+// The batch's three output formats: each writes one answer for every line
+// of input, in the order of the lines.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
+#include "core/query.h"
+
+namespace guishudi::cli {
+
+class AnswerWriter {
+ public:
+  virtual ~AnswerWriter() = default;
+
+  // What comes before the first answer (a CSV's byte-order mark and header).
+  virtual void Begin(std::string& out) { static_cast<void>(out); }
+
+  // Appends the answer to a line that could not be asked; why says what
+  // went wrong, in English. input is the line as UTF-8, or nothing when it
+  // has no UTF-8 form.
+  virtual void Error(std::string& out, std::optional<std::string_view> input,
+                     std::string_view why) = 0;
+
+  // Appends the answer to a line that was asked.
+  virtual void Answer(std::string& out, std::optional<std::string_view> input,
+                      const QueryAnswer& answer) = 0;
+};
+
+// The writer of options.format, for options.mode.
+[[nodiscard]] std::unique_ptr<AnswerWriter> MakeAnswerWriter(const Options& options);
+
+// One for each format.
+[[nodiscard]] std::unique_ptr<AnswerWriter> MakeJsonWriter(const Options& options);
+[[nodiscard]] std::unique_ptr<AnswerWriter> MakeCsvWriter(const Options& options);
+[[nodiscard]] std::unique_ptr<AnswerWriter> MakeTextWriter(const Options& options);
+
+}  // namespace guishudi::cli

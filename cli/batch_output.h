@@ -1,0 +1,37 @@
+// The batch's output: answers gathered in memory and written to a
+// descriptor in large pieces, with the first failure kept, errno and all,
+// so that a full disk or a closed reader ends the batch with a reason.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace guishudi::cli {
+
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(int fd);
+
+  // Where answers are appended.
+  [[nodiscard]] std::string& text() { return text_; }
+
+  // Writes what is gathered once it reaches a large piece.
+  void WriteIfLarge() {
+    if (text_.size() >= kPieceBytes) Flush();
+  }
+
+  // Writes everything gathered; false once any write has failed.
+  bool Flush();
+
+  // The errno of the write that failed, 0 when none did.
+  [[nodiscard]] int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+  int fd_;
+  std::string text_;
+  int error_ = 0;
+};
+
+}  // namespace guishudi::cli

@@ -1,0 +1,84 @@
+#include "cli/batch_progress.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace guishudi::cli {
+namespace {
+
+// True when fd, from offset on, holds more than `lines` lines. Reads no
+// further than the line after them, so a huge file costs no more than a
+// small one.
+bool HasMoreLinesThan(int fd, off_t offset, std::uint64_t lines) {
+  std::vector<char> buffer(1 << 16);
+  std::uint64_t line_ends = 0;
+  char last = '\n';
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0) return false;
+    if (n == 0) break;
+    for (const char* p = buffer.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', buffer.data() + n - p))) != nullptr;
+         ++p) {
+      if (++line_ends > lines) return true;
+    }
+    last = buffer[static_cast<std::size_t>(n) - 1];
+    offset += n;
+  }
+  // A last line without its line end counts too.
+  return line_ends + (last != '\n' ? 1 : 0) > lines;
+}
+
+}  // namespace
+
+std::unique_ptr<BatchProgress> BatchProgress::ForInput(int input_fd, int err_fd) {
+  struct stat input {};
+  if (::isatty(err_fd) != 1 || ::fstat(input_fd, &input) != 0 || !S_ISREG(input.st_mode)) {
+    return nullptr;
+  }
+  const off_t start = ::lseek(input_fd, 0, SEEK_CUR);
+  if (start < 0 || !HasMoreLinesThan(input_fd, start, kMinLines)) return nullptr;
+  return std::make_unique<BatchProgress>(err_fd, static_cast<std::uint64_t>(input.st_size - start));
+}
+
+BatchProgress::BatchProgress(int err_fd, std::uint64_t input_bytes)
+    : err_fd_(err_fd),
+      input_bytes_(input_bytes),
+      start_(std::chrono::steady_clock::now()),
+      drawn_(start_) {}
+
+void BatchProgress::Draw(std::uint64_t lines_done, std::uint64_t bytes_done, bool always) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!always && now - drawn_ < std::chrono::milliseconds(200)) return;
+  drawn_ = now;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  if (seconds <= 0 || bytes_done == 0) return;
+  const double rate = static_cast<double>(lines_done) / seconds;
+  const double left = static_cast<double>(input_bytes_ - std::min(bytes_done, input_bytes_)) /
+                      (static_cast<double>(bytes_done) / seconds);
+  const double total = static_cast<double>(lines_done) * static_cast<double>(input_bytes_) /
+                       static_cast<double>(bytes_done);
+  char line[160];
+  const int size = std::snprintf(line, sizeof line,
+                                 "\r\x1b[Kguishudi-cli: %llu of about %.0f lines answered, "
+                                 "%.0f a second, %.0f s left",
+                                 static_cast<unsigned long long>(lines_done), total, rate, left);
+  if (size > 0) {
+    // A progress line that cannot be drawn is no reason to stop the batch.
+    [[maybe_unused]] const ssize_t ignored = ::write(err_fd_, line, static_cast<std::size_t>(size));
+    shown_ = true;
+  }
+}
+
+void BatchProgress::Finish() {
+  if (!shown_) return;
+  constexpr char kClear[] = "\r\x1b[K";
+  [[maybe_unused]] const ssize_t ignored = ::write(err_fd_, kClear, sizeof kClear - 1);
+}
+
+}  // namespace guishudi::cli

@@ -1,0 +1,41 @@
+// A progress line on standard error for a long batch: lines done, the rate
+// and the time left, for someone watching a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace guishudi::cli {
+
+class BatchProgress {
+ public:
+  // Lines an input must have for the progress to be shown.
+  static constexpr std::uint64_t kMinLines = 100000;
+
+  // A progress line for a batch reading input_fd, or nothing when none is
+  // wanted: unless err_fd is a terminal and input_fd a regular file with
+  // more than kMinLines lines from where it stands now.
+  [[nodiscard]] static std::unique_ptr<BatchProgress> ForInput(int input_fd, int err_fd);
+
+  // After each line: redraws the line a few times a second.
+  void Update(std::uint64_t lines_done, std::uint64_t bytes_done) {
+    if ((lines_done & 1023) == 0) Draw(lines_done, bytes_done, false);
+  }
+
+  // Clears the line, so that what follows on the terminal starts clean.
+  void Finish();
+
+  BatchProgress(int err_fd, std::uint64_t input_bytes);
+
+ private:
+  void Draw(std::uint64_t lines_done, std::uint64_t bytes_done, bool always);
+
+  int err_fd_;
+  std::uint64_t input_bytes_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point drawn_;
+  bool shown_ = false;
+};
+
+}  // namespace guishudi::cli

@@ -1,0 +1,188 @@
+// --format csv: a header, then one row a line, RFC 4180, in UTF-8 with a
+// byte-order mark (what spreadsheets need to read it as UTF-8) or in GBK.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/answer_texts.h"
+#include "cli/batch_formats.h"
+#include "cli/csv.h"
+#include "cli/query_texts.h"
+#include "core/region_search.h"
+
+namespace guishudi::cli {
+namespace {
+
+constexpr std::string_view kHeader =
+    "input,number,place,province,city,card_type,postcodes,area_codes,notice\r\n";
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// Each distinct value once, in the order met, joined by ';'.
+std::string JoinDistinct(const std::vector<std::string>& values) {
+  std::string joined;
+  std::vector<std::string_view> seen;
+  for (const std::string& value : values) {
+    if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
+    seen.push_back(value);
+    if (!joined.empty()) joined += ';';
+    joined += value;
+  }
+  return joined;
+}
+
+class CsvWriter final : public AnswerWriter {
+ public:
+  explicit CsvWriter(const Options& options) : gbk_(options.gbk_csv) {}
+
+  void Begin(std::string& out) override {
+    if (!gbk_) out += kByteOrderMark;
+    out += kHeader;
+  }
+
+  void Error(std::string& out, std::optional<std::string_view> input,
+             std::string_view why) override {
+    Input(out, input);
+    out += ",,,,,,,,";
+    field_.clear();
+    if (gbk_) {
+      texts_.AppendGbkLossy(why, field_);
+    } else {
+      field_ = why;
+    }
+    AppendCsvField(out, field_);
+    out += "\r\n";
+  }
+
+  void Answer(std::string& out, std::optional<std::string_view> input,
+              const QueryAnswer& answer) override {
+    switch (answer.kind) {
+      case QueryOutcome::Kind::kNothing:
+        Input(out, input);
+        out += ",,,,,,,,\r\n";
+        return;
+      case QueryOutcome::Kind::kNotice: {
+        field_.clear();
+        if (!Stored(NoticeLine(answer.notice), field_)) {
+          return Error(out, input, "the notice is not valid GBK");
+        }
+        Input(out, input);
+        out += ",,,,,,,,";
+        AppendCsvField(out, field_);
+        out += "\r\n";
+        return;
+      }
+      case QueryOutcome::Kind::kResult:
+        break;
+    }
+    if (answer.place != nullptr) {
+      const Place& place = places_.Of(*answer.place, [&] { return MakePlace(answer); });
+      field_.clear();
+      if (!place.showable || !Stored(answer.number, field_)) {
+        return Error(out, input, texts_.Unshowable(answer));
+      }
+      Input(out, input);
+      out += ',';
+      AppendCsvField(out, field_);
+      out += place.row;
+      return;
+    }
+    field_.clear();
+    if (!Stored(answer.regions->text, field_)) return Error(out, input, texts_.Unshowable(answer));
+    // The other modes find regions of any place: their names stand in the
+    // place column, as the text shows them.
+    std::vector<std::string> names;
+    for (const format::RegionRecord& record : answer.regions->records) {
+      names.emplace_back();
+      StoredLossy(record.province + record.city, names.back());
+    }
+    Input(out, input);
+    out += ",,";
+    AppendCsvField(out, JoinDistinct(names));
+    out += ",,,,";
+    AppendCodes(out, answer.regions->records);
+    out += ",\r\n";
+  }
+
+ private:
+  // The row of a place after the number's field, to the end of the line.
+  struct Place {
+    bool showable = false;  // the result's text has a form in the output's encoding
+    std::string row;
+    [[nodiscard]] std::size_t bytes() const { return row.capacity(); }
+  };
+
+  // The line, as the output's encoding writes it; an empty field when the
+  // line has no UTF-8 form.
+  void Input(std::string& out, std::optional<std::string_view> input) {
+    if (!input) return;
+    if (!gbk_) return AppendCsvTextField(out, *input);
+    input_.clear();
+    texts_.AppendGbkLossy(*input, input_);
+    AppendCsvTextField(out, input_);
+  }
+
+  // A GBK text of the database or the query, in the output's encoding.
+  bool Stored(std::string_view gbk, std::string& out) {
+    if (gbk_) {
+      out.append(gbk);
+      return true;
+    }
+    return texts_.AppendUtf8(gbk, out);
+  }
+  void StoredLossy(std::string_view gbk, std::string& out) {
+    if (gbk_) {
+      out.append(gbk);
+    } else {
+      texts_.AppendUtf8Lossy(gbk, out);
+    }
+  }
+
+  void AppendCodes(std::string& out, const std::vector<format::RegionRecord>& records) {
+    std::vector<std::string> postcodes;
+    std::vector<std::string> area_codes;
+    for (const format::RegionRecord& record : records) {
+      postcodes.push_back(PostcodeText(record.postcode));
+      area_codes.push_back(AreaCodeText(record.area_code));
+    }
+    AppendCsvField(out, JoinDistinct(postcodes));
+    out += ',';
+    AppendCsvField(out, JoinDistinct(area_codes));
+  }
+
+  Place MakePlace(const QueryAnswer& answer) {
+    Place place;
+    std::string text;
+    place.showable = Stored(answer.place->lines, text) && Stored(answer.regions->text, text);
+    const format::PrefixText& prefix = answer.place->text;
+    const bool known = prefix.place_name.has_value();
+    const auto field = [&](const std::string* gbk) {
+      place.row += ',';
+      if (gbk == nullptr) return;
+      std::string value;
+      StoredLossy(*gbk, value);
+      AppendCsvField(place.row, value);
+    };
+    field(known ? &*prefix.place_name : nullptr);
+    field(known ? &answer.place->query.province : nullptr);
+    field(known ? &answer.place->query.city : nullptr);
+    field(prefix.card_type ? &*prefix.card_type : nullptr);
+    place.row += ',';
+    AppendCodes(place.row, answer.regions->records);
+    place.row += ",\r\n";
+    return place;
+  }
+
+  const bool gbk_;
+  AnswerTexts texts_;
+  KeptPlaces<Place> places_;
+  std::string input_;  // the line in GBK
+  std::string field_;  // another field in the output's encoding
+};
+
+}  // namespace
+
+std::unique_ptr<AnswerWriter> MakeCsvWriter(const Options& options) {
+  return std::make_unique<CsvWriter>(options);
+}
+
+}  // namespace guishudi::cli

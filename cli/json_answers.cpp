@@ -1,0 +1,194 @@
+// --format json: one object a line. The keys of the earlier batch come
+// first, byte for byte as they were ("input", "kind", "text", "caption");
+// the answer's fields follow.
+#include <string>
+
+#include "cli/answer_texts.h"
+#include "cli/batch_formats.h"
+#include "cli/json.h"
+#include "core/region_search.h"
+
+namespace guishudi::cli {
+namespace {
+
+class JsonWriter final : public AnswerWriter {
+ public:
+  explicit JsonWriter(const Options& options) : mobile_(options.mode == QueryMode::kMobile) {}
+
+  void Error(std::string& out, std::optional<std::string_view> input,
+             std::string_view why) override {
+    Open(out, input, "error");
+    AppendJsonString(out, why);
+    out += ", \"caption\": null";
+    Unanswered(out, why);
+  }
+
+  void Answer(std::string& out, std::optional<std::string_view> input,
+              const QueryAnswer& answer) override {
+    switch (answer.kind) {
+      case QueryOutcome::Kind::kNothing:
+        Open(out, input, "none");
+        out += "\"\", \"caption\": null";
+        Unanswered(out, std::nullopt);
+        return;
+      case QueryOutcome::Kind::kNotice: {
+        text_.clear();
+        caption_.clear();
+        if (!texts_.AppendUtf8(answer.notice.text, text_) ||
+            !texts_.AppendUtf8(answer.notice.caption, caption_)) {
+          return Error(out, input, "the notice is not valid GBK");
+        }
+        Open(out, input, "notice");
+        AppendJsonString(out, text_);
+        out += ", \"caption\": ";
+        if (answer.notice.plain()) {
+          out += "null";
+        } else {
+          AppendJsonString(out, caption_);
+        }
+        Unanswered(out, text_);
+        return;
+      }
+      case QueryOutcome::Kind::kResult:
+        break;
+    }
+    if (answer.place != nullptr) return Mobile(out, input, answer);
+
+    text_.clear();
+    if (!texts_.AppendUtf8(answer.regions->text, text_)) {
+      return Error(out, input, texts_.Unshowable(answer));
+    }
+    Open(out, input, "result");
+    AppendJsonString(out, text_);
+    out += ", \"caption\": null, \"regions\": ";
+    AppendRegions(out, answer.regions->records);
+    out += ", \"notice\": null}\n";
+  }
+
+ private:
+  // What a place comes to in every answer from it: the text after the
+  // number's line (escaped, closing quote included), and the fields after
+  // "prefix" (to the end of the line).
+  struct Place {
+    bool showable = false;
+    std::string text;
+    std::string fields;
+    [[nodiscard]] std::size_t bytes() const { return text.capacity() + fields.capacity(); }
+  };
+
+  void Open(std::string& out, std::optional<std::string_view> input, std::string_view kind) {
+    out += "{\"input\": ";
+    if (input) {
+      AppendJsonString(out, *input);
+    } else {
+      out += "null";
+    }
+    out += ", \"kind\": \"";
+    out += kind;
+    out += "\", \"text\": ";
+  }
+
+  // The fields of an answer that is not a result, and the end of the line.
+  void Unanswered(std::string& out, std::optional<std::string_view> notice) {
+    if (mobile_) {
+      out += ", \"number\": null, \"prefix\": null, \"place\": null, \"province\": null";
+      out += ", \"city\": null, \"card_type\": null";
+    }
+    out += ", \"regions\": null, \"notice\": ";
+    if (notice) {
+      AppendJsonString(out, *notice);
+    } else {
+      out += "null";
+    }
+    out += "}\n";
+  }
+
+  void Mobile(std::string& out, std::optional<std::string_view> input, const QueryAnswer& answer) {
+    const Place& place = places_.Of(*answer.place, [&] { return MakePlace(answer); });
+    text_.clear();
+    number_.clear();
+    if (!place.showable || !texts_.AppendUtf8(MobileNumberLine(answer.number), text_) ||
+        !texts_.AppendUtf8(answer.number, number_)) {
+      return Error(out, input, texts_.Unshowable(answer));
+    }
+    Open(out, input, "result");
+    out += '"';
+    AppendJsonEscaped(out, text_);
+    out += place.text;
+    out += ", \"caption\": null, \"number\": ";
+    AppendJsonString(out, number_);
+    out += ", \"prefix\": \"";
+    out += std::to_string(answer.prefix);
+    out += '"';
+    out += place.fields;
+  }
+
+  Place MakePlace(const QueryAnswer& answer) {
+    Place place;
+    std::string text;
+    if (!texts_.AppendUtf8(answer.place->lines, text) ||
+        !texts_.AppendUtf8(answer.regions->text, text)) {
+      return place;
+    }
+    place.showable = true;
+    AppendJsonEscaped(place.text, text);
+    place.text += '"';
+
+    const format::PrefixText& prefix = answer.place->text;
+    const bool known = prefix.place_name.has_value();
+    const auto field = [&](std::string_view key, const std::string* gbk) {
+      place.fields.append(", \"").append(key).append("\": ");
+      if (gbk == nullptr) {
+        place.fields += "null";
+        return;
+      }
+      std::string utf8;
+      texts_.AppendUtf8Lossy(*gbk, utf8);
+      AppendJsonString(place.fields, utf8);
+    };
+    field("place", known ? &*prefix.place_name : nullptr);
+    field("province", known ? &answer.place->query.province : nullptr);
+    field("city", known ? &answer.place->query.city : nullptr);
+    field("card_type", prefix.card_type ? &*prefix.card_type : nullptr);
+    place.fields += ", \"regions\": ";
+    AppendRegions(place.fields, answer.regions->records);
+    place.fields += ", \"notice\": null}\n";
+    return place;
+  }
+
+  void AppendRegions(std::string& out, const std::vector<format::RegionRecord>& records) {
+    out += '[';
+    for (const format::RegionRecord& record : records) {
+      if (&record != records.data()) out += ", ";
+      std::string name;
+      out += "{\"province\": ";
+      texts_.AppendUtf8Lossy(record.province, name);
+      AppendJsonString(out, name);
+      out += ", \"city\": ";
+      name.clear();
+      texts_.AppendUtf8Lossy(record.city, name);
+      AppendJsonString(out, name);
+      out += ", \"postcode\": \"";
+      out += PostcodeText(record.postcode);
+      out += "\", \"area_code\": \"";
+      out += AreaCodeText(record.area_code);
+      out += "\"}";
+    }
+    out += ']';
+  }
+
+  const bool mobile_;
+  AnswerTexts texts_;
+  KeptPlaces<Place> places_;
+  std::string text_;
+  std::string caption_;
+  std::string number_;
+};
+
+}  // namespace
+
+std::unique_ptr<AnswerWriter> MakeJsonWriter(const Options& options) {
+  return std::make_unique<JsonWriter>(options);
+}
+
+}  // namespace guishudi::cli

@@ -1,0 +1,104 @@
+// --format text: the window's text of each answer, as a single query
+// writes it, with an empty line between one answer and the next.
+#include <string>
+
+#include "cli/answer_texts.h"
+#include "cli/batch_formats.h"
+#include "cli/query_texts.h"
+
+namespace guishudi::cli {
+namespace {
+
+class TextWriter final : public AnswerWriter {
+ public:
+  explicit TextWriter(const Options& options)
+      : raw_(options.raw), line_end_(options.raw ? "\r\n" : "\n") {}
+
+  void Error(std::string& out, std::optional<std::string_view> input,
+             std::string_view why) override {
+    static_cast<void>(input);
+    Separate(out);
+    if (raw_) {
+      texts_.AppendGbkLossy(why, out);
+    } else {
+      out += why;
+    }
+    End(out);
+  }
+
+  void Answer(std::string& out, std::optional<std::string_view> input,
+              const QueryAnswer& answer) override {
+    text_.clear();
+    switch (answer.kind) {
+      case QueryOutcome::Kind::kNothing:
+        break;
+      case QueryOutcome::Kind::kNotice:
+        if (!Shown(NoticeLine(answer.notice), text_)) {
+          return Error(out, input, "the notice is not valid GBK");
+        }
+        break;
+      case QueryOutcome::Kind::kResult:
+        if (!ResultText(answer)) return Error(out, input, texts_.Unshowable(answer));
+        break;
+    }
+    Separate(out);
+    out += text_;
+    End(out);
+  }
+
+ private:
+  // A place's lines and regions as shown; unshowable when they have no
+  // UTF-8 form.
+  struct Place {
+    bool showable = false;
+    std::string text;
+    [[nodiscard]] std::size_t bytes() const { return text.capacity(); }
+  };
+
+  bool ResultText(const QueryAnswer& answer) {
+    if (answer.place == nullptr) return Shown(answer.regions->text, text_);
+    const Place& place = places_.Of(*answer.place, [&] {
+      Place made;
+      made.showable =
+          Shown(answer.place->lines, made.text) && Shown(answer.regions->text, made.text);
+      return made;
+    });
+    if (!place.showable || !Shown(MobileNumberLine(answer.number), text_)) return false;
+    text_ += place.text;
+    return true;
+  }
+
+  // A GBK text as this run shows it: the bytes themselves with --raw.
+  bool Shown(std::string_view gbk, std::string& out) {
+    if (raw_) {
+      out.append(gbk);
+      return true;
+    }
+    return texts_.AppendUtf8(gbk, out);
+  }
+
+  void Separate(std::string& out) {
+    if (!first_) out += line_end_;
+    first_ = false;
+  }
+
+  // Every answer ends its last line, so that the empty line after it is one.
+  void End(std::string& out) const {
+    if (!out.ends_with('\n')) out += line_end_;
+  }
+
+  const bool raw_;
+  const std::string_view line_end_;
+  AnswerTexts texts_;
+  KeptPlaces<Place> places_;
+  std::string text_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<AnswerWriter> MakeTextWriter(const Options& options) {
+  return std::make_unique<TextWriter>(options);
+}
+
+}  // namespace guishudi::cli
