@@ -3,8 +3,10 @@
 // comes back is written from what was made of it the first time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,35 +41,65 @@ class AnswerTexts {
   GbkDecoder decoder_;
 };
 
-// What a format makes of each place kept by the session, kept under the
-// place's id up to kMaxBytes; a place beyond that, or one the session did
-// not keep, is made afresh each time. Rendered gives its size with bytes().
-template <typename Rendered>
-class KeptPlaces {
+// What a format makes of a place: its bytes, and a mark within them where
+// the format wants one.
+struct Rendering {
+  bool showable = false;  // the place's texts have a form in the output's encoding
+  std::string bytes;
+  std::size_t mark = 0;
+};
+
+// The same as the kept renderings hand it out: valid until the next call.
+struct RenderingView {
+  bool showable = false;
+  std::string_view bytes;
+  std::size_t mark = 0;
+};
+
+// What a format makes of each place the session keeps, kept under the
+// answer's place id up to kMaxBytes, all in one block of memory; a place
+// beyond that, or one the session did not keep, is made afresh each time.
+class KeptRenderings {
  public:
   static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
 
   template <typename Render>
-  const Rendered& Of(const MobilePlace& place, const Render& render) {
-    const std::size_t id = place.kept_id;
-    if (id != 0 && id <= kept_.size() && kept_[id - 1]) return *kept_[id - 1];
+  RenderingView Of(const QueryAnswer& answer, const Render& render) {
+    const std::size_t id = answer.place_id;
+    if (id != 0 && id <= slots_.size() && slots_[id - 1].state != Slot::kNone) {
+      const Slot& slot = slots_[id - 1];
+      return {slot.state == Slot::kShowable,
+              std::string_view(arena_).substr(slot.offset, slot.size), slot.mark};
+    }
     scratch_ = render();
-    if (id == 0) return scratch_;
-    std::size_t cost = sizeof(Rendered) + scratch_.bytes() + 16;
-    if (id > kept_.capacity())
-      cost += (std::max(id, 2 * kept_.capacity()) - kept_.capacity()) * sizeof(kept_[0]);
-    if (bytes_ + cost > kMaxBytes) return scratch_;
-    bytes_ += cost;
-    if (id > kept_.capacity()) kept_.reserve(std::max(id, 2 * kept_.capacity()));
-    if (id > kept_.size()) kept_.resize(id);
-    kept_[id - 1] = std::make_unique<Rendered>(std::move(scratch_));
-    return *kept_[id - 1];
+    const RenderingView made{scratch_.showable, scratch_.bytes, scratch_.mark};
+    if (id == 0) return made;
+    // The slots and the block grow by doubling: what they may come to is
+    // what is counted.
+    const std::size_t slots = std::max(id, slots_.size());
+    const std::size_t arena = arena_.size() + scratch_.bytes.size();
+    if (2 * (slots * sizeof(Slot) + arena) > kMaxBytes) return made;
+    if (id > slots_.size()) slots_.resize(id);
+    slots_[id - 1] = {static_cast<std::uint32_t>(arena_.size()),
+                      static_cast<std::uint32_t>(scratch_.bytes.size()),
+                      static_cast<std::uint32_t>(scratch_.mark),
+                      scratch_.showable ? Slot::kShowable : Slot::kUnshowable};
+    arena_ += scratch_.bytes;
+    return made;
   }
 
  private:
-  std::vector<std::unique_ptr<Rendered>> kept_;
-  Rendered scratch_;
-  std::size_t bytes_ = 0;
+  struct Slot {
+    enum State : std::uint8_t { kNone, kShowable, kUnshowable };
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t mark = 0;
+    State state = kNone;
+  };
+
+  std::vector<Slot> slots_;  // by place id - 1
+  std::string arena_;        // the renderings, back to back
+  Rendering scratch_;
 };
 
 }  // namespace guishudi::cli

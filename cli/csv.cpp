@@ -55,7 +55,9 @@ void AppendCsvField(std::string& out, std::string_view field) {
 void AppendCsvTextField(std::string& out, std::string_view field) {
   if (!field.empty() &&
       std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos) {
-    AppendCsvField(out, "'" + std::string(field));
+    std::string guarded(1, '\'');
+    guarded.append(field);
+    AppendCsvField(out, guarded);
     return;
   }
   AppendCsvField(out, field);

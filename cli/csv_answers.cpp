@@ -75,7 +75,9 @@ class CsvWriter final : public AnswerWriter {
         break;
     }
     if (answer.place != nullptr) {
-      const Place& place = places_.Of(*answer.place, [&] { return MakePlace(answer); });
+      // A place comes to the same row after the number's field in every
+      // answer from it.
+      const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
       field_.clear();
       if (!place.showable || !Stored(answer.number, field_)) {
         return Error(out, input, texts_.Unshowable(answer));
@@ -83,7 +85,7 @@ class CsvWriter final : public AnswerWriter {
       Input(out, input);
       out += ',';
       AppendCsvField(out, field_);
-      out += place.row;
+      out += place.bytes;
       return;
     }
     field_.clear();
@@ -104,13 +106,6 @@ class CsvWriter final : public AnswerWriter {
   }
 
  private:
-  // The row of a place after the number's field, to the end of the line.
-  struct Place {
-    bool showable = false;  // the result's text has a form in the output's encoding
-    std::string row;
-    [[nodiscard]] std::size_t bytes() const { return row.capacity(); }
-  };
-
   // The line, as the output's encoding writes it; an empty field when the
   // line has no UTF-8 form.
   void Input(std::string& out, std::optional<std::string_view> input) {
@@ -149,32 +144,32 @@ class CsvWriter final : public AnswerWriter {
     AppendCsvField(out, JoinDistinct(area_codes));
   }
 
-  Place MakePlace(const QueryAnswer& answer) {
-    Place place;
+  Rendering MakePlace(const QueryAnswer& answer) {
+    Rendering place;
     std::string text;
     place.showable = Stored(answer.place->lines, text) && Stored(answer.regions->text, text);
     const format::PrefixText& prefix = answer.place->text;
     const bool known = prefix.place_name.has_value();
     const auto field = [&](const std::string* gbk) {
-      place.row += ',';
+      place.bytes += ',';
       if (gbk == nullptr) return;
       std::string value;
       StoredLossy(*gbk, value);
-      AppendCsvField(place.row, value);
+      AppendCsvField(place.bytes, value);
     };
     field(known ? &*prefix.place_name : nullptr);
     field(known ? &answer.place->query.province : nullptr);
     field(known ? &answer.place->query.city : nullptr);
     field(prefix.card_type ? &*prefix.card_type : nullptr);
-    place.row += ',';
-    AppendCodes(place.row, answer.regions->records);
-    place.row += ",\r\n";
+    place.bytes += ',';
+    AppendCodes(place.bytes, answer.regions->records);
+    place.bytes += ",\r\n";
     return place;
   }
 
   const bool gbk_;
   AnswerTexts texts_;
-  KeptPlaces<Place> places_;
+  KeptRenderings places_;
   std::string input_;  // the line in GBK
   std::string field_;  // another field in the output's encoding
 };

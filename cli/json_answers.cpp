@@ -66,16 +66,6 @@ class JsonWriter final : public AnswerWriter {
   }
 
  private:
-  // What a place comes to in every answer from it: the text after the
-  // number's line (escaped, closing quote included), and the fields after
-  // "prefix" (to the end of the line).
-  struct Place {
-    bool showable = false;
-    std::string text;
-    std::string fields;
-    [[nodiscard]] std::size_t bytes() const { return text.capacity() + fields.capacity(); }
-  };
-
   void Open(std::string& out, std::optional<std::string_view> input, std::string_view kind) {
     out += "{\"input\": ";
     if (input) {
@@ -104,7 +94,10 @@ class JsonWriter final : public AnswerWriter {
   }
 
   void Mobile(std::string& out, std::optional<std::string_view> input, const QueryAnswer& answer) {
-    const Place& place = places_.Of(*answer.place, [&] { return MakePlace(answer); });
+    // A place comes to the same in every answer from it: the text after
+    // the number's line (escaped, with the closing quote), up to the mark,
+    // then the fields after "prefix", to the end of the line.
+    const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
     text_.clear();
     number_.clear();
     if (!place.showable || !texts_.AppendUtf8(MobileNumberLine(answer.number), text_) ||
@@ -114,45 +107,46 @@ class JsonWriter final : public AnswerWriter {
     Open(out, input, "result");
     out += '"';
     AppendJsonEscaped(out, text_);
-    out += place.text;
+    out += place.bytes.substr(0, place.mark);
     out += ", \"caption\": null, \"number\": ";
     AppendJsonString(out, number_);
     out += ", \"prefix\": \"";
     out += std::to_string(answer.prefix);
     out += '"';
-    out += place.fields;
+    out += place.bytes.substr(place.mark);
   }
 
-  Place MakePlace(const QueryAnswer& answer) {
-    Place place;
+  Rendering MakePlace(const QueryAnswer& answer) {
+    Rendering place;
     std::string text;
     if (!texts_.AppendUtf8(answer.place->lines, text) ||
         !texts_.AppendUtf8(answer.regions->text, text)) {
       return place;
     }
     place.showable = true;
-    AppendJsonEscaped(place.text, text);
-    place.text += '"';
+    AppendJsonEscaped(place.bytes, text);
+    place.bytes += '"';
+    place.mark = place.bytes.size();
 
     const format::PrefixText& prefix = answer.place->text;
     const bool known = prefix.place_name.has_value();
     const auto field = [&](std::string_view key, const std::string* gbk) {
-      place.fields.append(", \"").append(key).append("\": ");
+      place.bytes.append(", \"").append(key).append("\": ");
       if (gbk == nullptr) {
-        place.fields += "null";
+        place.bytes += "null";
         return;
       }
       std::string utf8;
       texts_.AppendUtf8Lossy(*gbk, utf8);
-      AppendJsonString(place.fields, utf8);
+      AppendJsonString(place.bytes, utf8);
     };
     field("place", known ? &*prefix.place_name : nullptr);
     field("province", known ? &answer.place->query.province : nullptr);
     field("city", known ? &answer.place->query.city : nullptr);
     field("card_type", prefix.card_type ? &*prefix.card_type : nullptr);
-    place.fields += ", \"regions\": ";
-    AppendRegions(place.fields, answer.regions->records);
-    place.fields += ", \"notice\": null}\n";
+    place.bytes += ", \"regions\": ";
+    AppendRegions(place.bytes, answer.regions->records);
+    place.bytes += ", \"notice\": null}\n";
     return place;
   }
 
@@ -179,7 +173,7 @@ class JsonWriter final : public AnswerWriter {
 
   const bool mobile_;
   AnswerTexts texts_;
-  KeptPlaces<Place> places_;
+  KeptRenderings places_;
   std::string text_;
   std::string caption_;
   std::string number_;

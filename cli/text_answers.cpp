@@ -47,24 +47,17 @@ class TextWriter final : public AnswerWriter {
   }
 
  private:
-  // A place's lines and regions as shown; unshowable when they have no
-  // UTF-8 form.
-  struct Place {
-    bool showable = false;
-    std::string text;
-    [[nodiscard]] std::size_t bytes() const { return text.capacity(); }
-  };
-
   bool ResultText(const QueryAnswer& answer) {
     if (answer.place == nullptr) return Shown(answer.regions->text, text_);
-    const Place& place = places_.Of(*answer.place, [&] {
-      Place made;
+    // A place's lines and regions are the same in every answer from it.
+    const RenderingView place = places_.Of(answer, [&] {
+      Rendering made;
       made.showable =
-          Shown(answer.place->lines, made.text) && Shown(answer.regions->text, made.text);
+          Shown(answer.place->lines, made.bytes) && Shown(answer.regions->text, made.bytes);
       return made;
     });
     if (!place.showable || !Shown(MobileNumberLine(answer.number), text_)) return false;
-    text_ += place.text;
+    text_ += place.bytes;
     return true;
   }
 
@@ -90,7 +83,7 @@ class TextWriter final : public AnswerWriter {
   const bool raw_;
   const std::string_view line_end_;
   AnswerTexts texts_;
-  KeptPlaces<Place> places_;
+  KeptRenderings places_;
   std::string text_;
   bool first_ = true;
 };

@@ -145,4 +145,10 @@ RegionSection ReadRegionSection(const DataFile& db) {
   return section;
 }
 
+std::optional<std::int64_t> RegionSectionBytes(const DataFile& db) {
+  const std::optional<RecordPlace> place = LocateRegionRecords(db);
+  if (!place) return std::nullopt;
+  return place->count * static_cast<std::int64_t>(format::kRegionRecordSize);
+}
+
 }  // namespace guishudi

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,11 @@ struct RegionSection {
 
 // Reads the region section at once, with the checks of ScanRegionBlocks.
 [[nodiscard]] RegionSection ReadRegionSection(const DataFile& db);
+
+// The size of the region records, so that a caller can tell before it
+// reads them whether to hold them; nothing when R or M point outside the
+// file.
+[[nodiscard]] std::optional<std::int64_t> RegionSectionBytes(const DataFile& db);
 
 // Calls visit(const format::RegionView&) for every record of records, a
 // multiple of kRegionRecordSize bytes as the two functions above give.

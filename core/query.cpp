@@ -59,21 +59,21 @@ RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
   });
 }
 
-// Prefix text `entry` and what the mobile lookup makes of it; nothing when
-// the text could not be read.
-std::optional<MobilePlace> ReadMobilePlace(const DataFile& db, std::int32_t entry, bool strict) {
-  const PrefixLookup prefix = ReadPrefixText(db, entry);
-  if (prefix.status != ReadStatus::kOk) return std::nullopt;
-  PlaceQuery query = PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), strict);
-  std::string lines = MobilePlaceLines(prefix.text);
-  return MobilePlace{prefix.text, std::move(query), std::move(lines)};
+// What the mobile lookup makes of a prefix text.
+MobilePlace MakeMobilePlace(format::PrefixText text, bool strict) {
+  PlaceQuery query = PlaceQueryFromPlaceName(text.place_name.value_or(""), strict);
+  std::string lines = MobilePlaceLines(text);
+  return MobilePlace{std::move(text), std::move(query), std::move(lines)};
 }
 
 // The place of a prefix and its regions, or no place when its text could
-// not be read.
+// not be read. The search's status stands beside it, so that a place kept
+// answers without a look at its search.
 struct MobileFound {
   const MobilePlace* place = nullptr;
   const RegionSearch* regions = nullptr;
+  ReadStatus status = ReadStatus::kOk;
+  std::uint32_t place_id = 0;  // see QueryAnswer
 };
 
 // A single query's regions: read afresh from the file, nothing kept beyond
@@ -89,10 +89,11 @@ class FreshRegions {
     return search_ = SearchAreaCode(db_, area_code);
   }
   MobileFound Mobile(std::int32_t entry, bool strict) {
-    std::optional<MobilePlace> place = ReadMobilePlace(db_, entry, strict);
-    if (!place) return {};
-    place_ = std::move(*place);
-    return {&place_, &Place(place_.query)};
+    PrefixLookup prefix = ReadPrefixText(db_, entry);
+    if (prefix.status != ReadStatus::kOk) return {};
+    place_ = MakeMobilePlace(std::move(prefix.text), strict);
+    const RegionSearch& regions = Place(place_.query);
+    return {&place_, &regions, regions.status};
   }
 
  private:
@@ -116,14 +117,16 @@ QueryAnswer LookUpMobile(Regions& regions, std::string_view input, bool strict) 
                     NoticeIcon::kWarning});
   }
   const MobileFound found = regions.Mobile(*entry, strict);
-  if (found.place == nullptr) return Noticed(DamagedDatabaseNotice());
-
-  QueryAnswer answer = FromSearch(*found.regions);
-  if (answer.kind == QueryOutcome::Kind::kResult) {
-    answer.number = number;
-    answer.prefix = prefix;
-    answer.place = found.place;
+  if (found.place == nullptr || found.status != ReadStatus::kOk) {
+    return Noticed(DamagedDatabaseNotice());
   }
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kResult;
+  answer.number = number;
+  answer.prefix = prefix;
+  answer.place = found.place;
+  answer.regions = found.regions;
+  answer.place_id = found.place_id;
   return answer;
 }
 
@@ -213,25 +216,26 @@ class QuerySession::Regions {
     const auto slot = static_cast<std::size_t>(entry);
     if (slot < ids.size() && ids[slot] != 0) return Found(ids[slot]);
 
-    std::optional<MobilePlace> place = ReadMobilePlace(db_, entry, strict);
-    if (!place) return {};
-    std::string key = PlaceKey(place->text, strict);
+    PrefixLookup prefix = ReadPrefixText(db_, entry);
+    if (prefix.status != ReadStatus::kOk) return {};
+    std::string key = PlaceKey(prefix.text, strict);
     if (const auto found = place_ids_.find(key); found != place_ids_.end()) {
       Remember(ids, slot, found->second);
       return Found(found->second);
     }
-    const RegionSearch& regions = Place(place->query);
-    const std::size_t cost = sizeof(KeptPlace) + KeptBytesOf(place->text) +
-                             HeapBytes(place->query.province) + HeapBytes(place->query.city) +
-                             HeapBytes(place->lines) + KeptBytesOf(key) + kNodeBytes;
+    MobilePlace place = MakeMobilePlace(std::move(prefix.text), strict);
+    const RegionSearch& regions = Place(place.query);
+    const std::size_t cost = sizeof(MobilePlace) + sizeof(KeptSearch) + KeptBytesOf(place.text) +
+                             HeapBytes(place.query.province) + HeapBytes(place.query.city) +
+                             HeapBytes(place.lines) + KeptBytesOf(key) + kNodeBytes;
     if (&regions == &last_ || kept_bytes_ + cost > kMaxKeptBytes) {
-      scratch_place_ = std::move(*place);
-      return {&scratch_place_, &regions};
+      scratch_place_ = std::move(place);
+      return {&scratch_place_, &regions, regions.status};
     }
     kept_bytes_ += cost;
     const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
-    place->kept_id = id;
-    places_kept_.push_back({std::move(*place), &regions});
+    places_kept_.push_back(std::move(place));
+    kept_searches_.push_back({&regions, regions.status});
     place_ids_.emplace(std::move(key), id);
     Remember(ids, slot, id);
     return Found(id);
@@ -243,13 +247,16 @@ class QuerySession::Regions {
   // Above this, a prefix entry is looked up by its text each time rather
   // than given a slot: the blocks in use end far below it.
   static constexpr std::size_t kMaxTabledEntries = std::size_t{1} << 21;
-  // A region section is held only up to this size, and only when the file
-  // is not in memory already; otherwise each search reads the file.
+  // A region section is held only up to this size; a larger one is read
+  // from the file at each search.
   static constexpr std::int64_t kMaxHeldSectionBytes = std::int64_t{4} << 20;
 
-  struct KeptPlace {
-    MobilePlace place;
+  // A kept place's search, apart from the place itself: a query that
+  // finds a place kept reads only this small table and the entry table,
+  // and leaves the place to the front end.
+  struct KeptSearch {
     const RegionSearch* regions;
+    ReadStatus status;
   };
 
   static std::string PlaceKey(const format::PrefixText& text, bool strict) {
@@ -262,8 +269,8 @@ class QuerySession::Regions {
   }
 
   MobileFound Found(std::uint32_t id) const {
-    const KeptPlace& kept = places_kept_[id - 1];
-    return {&kept.place, kept.regions};
+    const KeptSearch& kept = kept_searches_[id - 1];
+    return {&places_kept_[id - 1], kept.regions, kept.status, id};
   }
 
   void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
@@ -285,10 +292,8 @@ class QuerySession::Regions {
   RegionSearch Search(const Scan& scan) {
     if (!section_looked_at_) {
       section_looked_at_ = true;
-      const std::optional<std::int64_t> size = db_.Size();
-      if (!db_.InMemory() && size && *size <= kMaxHeldSectionBytes) {
-        section_ = ReadRegionSection(db_);
-      }
+      const std::optional<std::int64_t> size = RegionSectionBytes(db_);
+      if (!size || *size <= kMaxHeldSectionBytes) section_ = ReadRegionSection(db_);
     }
     return section_ ? scan(*section_) : scan(db_);
   }
@@ -311,7 +316,8 @@ class QuerySession::Regions {
   std::unordered_map<std::int32_t, RegionSearch> area_codes_;
   std::vector<std::uint32_t> entry_places_[2];  // loose, strict: entry -> kept id, 0 for none
   std::unordered_map<std::string, std::uint32_t> place_ids_;
-  std::deque<KeptPlace> places_kept_;  // kept id - 1 -> place; a deque keeps them in place
+  std::deque<MobilePlace> places_kept_;    // by kept id - 1; a deque keeps them in place
+  std::vector<KeptSearch> kept_searches_;  // the same
   std::size_t kept_bytes_ = 0;
   RegionSearch last_;          // a result found when no more are kept
   MobilePlace scratch_place_;  // the same for a place

@@ -51,10 +51,6 @@ struct MobilePlace {
   format::PrefixText text;
   PlaceQuery query;
   std::string lines;
-  // Not 0 when a session keeps this place: then every answer of that
-  // session from the same place carries the same id, so that a front end
-  // can keep what it makes of the place under it.
-  std::uint32_t kept_id = 0;
 };
 
 // A query's outcome with the parts its result text is made of, for a front
@@ -68,6 +64,10 @@ struct QueryAnswer {
   std::int32_t prefix = 0;                // mobile result: the seven-digit prefix looked up
   const MobilePlace* place = nullptr;     // mobile result
   const RegionSearch* regions = nullptr;  // every result
+  // Not 0 when the session keeps the place: then every answer of that
+  // session from the same place carries the same id (counted from 1), so
+  // that a front end can keep what it makes of the place under it.
+  std::uint32_t place_id = 0;
 
   // The outcome RunQuery gives: the notice, or the whole result text.
   [[nodiscard]] QueryOutcome Outcome() const;

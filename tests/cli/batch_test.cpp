@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/json.h"
+#include "tests/support/batch_json.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"
@@ -109,7 +110,7 @@ void ExpectBatchAsSingleQueries(const std::string& image) {
     if (expected.find(R"("kind": "error")") != std::string::npos) {
       EXPECT_NE(answer.find(R"("kind": "error")"), std::string::npos) << answer;
     } else {
-      EXPECT_EQ(answer, expected);
+      EXPECT_EQ(test::EarlierKeys(answer), expected + "\n");
     }
   }
   EXPECT_EQ(at, batch.out.size()) << "more answers than lines";

@@ -10,6 +10,7 @@
 #include "core/data_file.h"
 #include "core/gbk_texts.h"
 #include "core/query.h"
+#include "tests/support/batch_json.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"
 
@@ -203,7 +204,7 @@ TEST_F(CliProcessTest, BatchAnswersEveryLineAsJson) {
     EXPECT_EQ(run.err, "");
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\n";
-    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(test::EarlierKeys(run.out), expected);
   }
 }
 

@@ -1,0 +1,279 @@
+// The pieces the batch is made of, each on its own: number forms, CSV
+// fields, JSON that stays valid, bounded line reading, and the fast GBK
+// decoder against iconv.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch_reader.h"
+#include "cli/csv.h"
+#include "cli/gbk_codec.h"
+#include "cli/gbk_decoder.h"
+#include "cli/json.h"
+#include "cli/number_forms.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/test_database.h"
+
+namespace guishudi::cli {
+namespace {
+
+TEST(NumberFormsTest, NumbersAsPeopleWriteThemReduceToTheirDigits) {
+  struct Case {
+    std::string_view name;
+    std::string text;  // UTF-8
+    std::optional<std::string> digits;
+  };
+  const Case cases[] = {
+      {"plain", "13800138000", "13800138000"},
+      {"a prefix alone", "1380013", "1380013"},
+      {"hyphens", "138-0013-8000", "13800138000"},
+      {"spaces", "138 0013 8000", "13800138000"},
+      {"parentheses", "(138) 0013 8000", "13800138000"},
+      {"blanks and a tab around", " \t13800138000 ", "13800138000"},
+      {"+86", "+86 138-0013-8000", "13800138000"},
+      {"+86 in parentheses", "(+86) 13800138000", "13800138000"},
+      {"0086", "0086 13800138000", "13800138000"},
+      {"86", "8613800138000", "13800138000"},
+      {"full-width digits", "１３８００１３８０００", "13800138000"},
+      {"full-width plus, hyphen, space and parentheses", "＋８６（１３８）－００１３　８０００",
+       "13800138000"},
+      {"86 before fewer digits stays", "861380013", "861380013"},
+      {"0086 before fewer digits stays", "00861380013", "00861380013"},
+      {"too short is still digits", "138", "138"},
+      {"+86 before a short number is no number", "+86 1380013", std::nullopt},
+      {"+ with another code", "+1 2025550123", std::nullopt},
+      {"a plus after digits", "138+0013", std::nullopt},
+      {"two pluses", "++8613800138000", std::nullopt},
+      {"a letter", "1380013800O", std::nullopt},
+      {"a dot", "138.0013.8000", std::nullopt},
+      {"Chinese after the number", "1300001福建", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"blanks only", "   ", std::nullopt},
+      {"separators only", "( - )", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReduceMobileNumber(c.text, TextEncoding::kUtf8), c.digits);
+    // The same text in GBK, as --raw gives it.
+    EXPECT_EQ(ReduceMobileNumber(test::Gbk(c.text), TextEncoding::kGbk), c.digits);
+  }
+}
+
+TEST(CsvTest, ReadsTheFieldAskedFor) {
+  struct Case {
+    std::string_view line;
+    int column;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"13800138000,张三,北京", 1, "13800138000"},
+      {"13800138000,张三,北京", 3, "北京"},
+      {"13800138000,张三,北京", 4, ""},
+      {"a\t13800138000\tb", 2, "13800138000"},
+      {"\"a, b\",13800138000", 2, "13800138000"},
+      {"\"say \"\"hi\"\"\",x", 1, "say \"hi\""},
+      {"\"138 0013 8000\"", 1, "138 0013 8000"},
+      {"\"a, b\"\tc", 1, "\"a, b\""},  // a TSV line does not quote
+      {",,x", 2, ""},
+      {"", 1, ""},
+      {"no separator", 1, "no separator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " #" + std::to_string(c.column));
+    EXPECT_EQ(FieldOf(c.line, c.column), c.field);
+  }
+}
+
+TEST(CsvTest, QuotesWhatWouldBreakARowAndGuardsFormulas) {
+  struct Case {
+    std::string_view field;
+    std::string_view csv;
+    std::string_view as_text;  // the same field coming from the input
+  };
+  const Case cases[] = {
+      {"北京", "北京", "北京"},
+      {"", "", ""},
+      {"a,b", "\"a,b\"", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\"", "\"two\r\nlines\""},
+      {"=1+1", "=1+1", "'=1+1"},
+      {"+86 138-0013-8000", "+86 138-0013-8000", "'+86 138-0013-8000"},
+      {"-5", "-5", "'-5"},
+      {"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+      {"=1,2", "\"=1,2\"", "\"'=1,2\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string out;
+    AppendCsvField(out, c.field);
+    EXPECT_EQ(out, c.csv);
+    out.clear();
+    AppendCsvTextField(out, c.field);
+    EXPECT_EQ(out, c.as_text);
+  }
+}
+
+TEST(JsonTest, EveryStringIsValidUtf8WhateverItHolds) {
+  struct Case {
+    std::string_view name;
+    std::string text;
+    std::string json;
+  };
+  const std::string replacement = "\xef\xbf\xbd";
+  const Case cases[] = {
+      {"valid text passes", "手机😀", "\"手机😀\""},
+      {"a stray byte",
+       "a\xff"
+       "b",
+       "\"a" + replacement + "b\""},
+      {"a character cut short", "\xe6\x89", "\"" + replacement + replacement + "\""},
+      {"an overlong slash", "\xc0\xaf", "\"" + replacement + replacement + "\""},
+      {"a surrogate", "\xed\xa0\x80", "\"" + replacement + replacement + replacement + "\""},
+      {"above U+10FFFF", "\xf4\x90\x80\x80",
+       "\"" + replacement + replacement + replacement + replacement + "\""},
+      {"GBK bytes", "\xb8\xa3\xbd\xa8",
+       "\"" + replacement + replacement + replacement + replacement + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JsonString(c.text), c.json);
+    EXPECT_TRUE(IsValidUtf8(JsonString(c.text)));
+    EXPECT_EQ(IsValidUtf8(c.text), c.json.find(replacement) == std::string::npos);
+  }
+}
+
+// A pipe with the given bytes written into it and its writing end closed.
+int PipeWith(const std::string& bytes) {
+  std::array<int, 2> fds{};
+  if (::pipe(fds.data()) != 0) return -1;
+  // Written from a child so that input larger than the pipe cannot block.
+  if (::fork() == 0) {
+    ::close(fds[0]);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fds[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) ::_exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  return fds[0];
+}
+
+// Lines as their lengths and first bytes, so that a failure with lines of
+// 64 KiB stays readable.
+std::string Summary(const std::vector<std::string>& lines) {
+  std::string summary;
+  for (const std::string& line : lines) {
+    summary += std::to_string(line.size()) + "x'" + line.substr(0, 1) + "' ";
+    if (line.find_first_not_of(line.substr(0, 1)) != std::string::npos) summary += "(mixed) ";
+  }
+  return summary;
+}
+
+std::vector<std::string> ReadLines(int fd, int* error = nullptr) {
+  LineReader reader(fd, nullptr);
+  std::vector<std::string> lines;
+  while (const auto line = reader.Next()) lines.emplace_back(*line);
+  if (error != nullptr) *error = reader.error();
+  return lines;
+}
+
+TEST(LineReaderTest, ReadsEveryLineWithinItsBound) {
+  constexpr std::size_t kMax = LineReader::kMaxLineBytes;
+  const std::string longest(kMax, 'a');
+  struct Case {
+    std::string_view name;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"LF and CR LF", "1\n2\r\n3\n", {"1", "2", "3"}},
+      {"a last line without a line end", "1\n2", {"1", "2"}},
+      {"empty lines count", "\n\n", {"", ""}},
+      {"nothing", "", {}},
+      {"a CR inside stays", "a\rb\n", {"a\rb"}},
+      {"the longest line whole", longest + "\nx\n", {longest, "x"}},
+      {"a longer line cut, its rest skipped",
+       longest + std::string(3 * kMax + 5, 'b') + "\nx\n",
+       {longest, "x"}},
+      {"a longer last line without a line end", "y\n" + longest + "bbb", {"y", longest}},
+      {"a line that ends where the buffer does",
+       std::string(4 * kMax - 1, 'c') + "\nz",
+       {std::string(kMax, 'c'), "z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = PipeWith(c.input);
+    const std::vector<std::string> lines = ReadLines(fd);
+    ::close(fd);
+    ::wait(nullptr);  // the writer
+    EXPECT_EQ(Summary(lines), Summary(c.lines));
+    EXPECT_TRUE(lines == c.lines);
+  }
+}
+
+TEST(LineReaderTest, SaysWhenInputCannotBeRead) {
+  const test::TempDir dir;
+  const int directory = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  int error = 0;
+  EXPECT_TRUE(ReadLines(directory, &error).empty());
+  EXPECT_EQ(error, EISDIR);
+  ::close(directory);
+
+  const int write_only = ::open("/dev/null", O_WRONLY);
+  EXPECT_TRUE(ReadLines(write_only, &error).empty());
+  EXPECT_EQ(error, EBADF);
+  ::close(write_only);
+}
+
+TEST(LineReaderTest, ReadsInBoundedPiecesWhateverTheInput) {
+  // A hundred megabytes of zero bytes and no line end (as /dev/zero gives
+  // them) make one line, cut, read without holding more than a buffer.
+  const test::TempDir dir;
+  const std::string path = dir.File("zeros");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, std::int64_t{100} << 20), 0);
+  int calls = 0;
+  LineReader reader(fd, [&] { ++calls; });
+  const auto line = reader.Next();
+  ASSERT_TRUE(line.has_value());
+  EXPECT_TRUE(*line == std::string(LineReader::kMaxLineBytes, '\0'));
+  EXPECT_FALSE(reader.Next().has_value());
+  EXPECT_EQ(reader.error(), 0);
+  EXPECT_EQ(reader.consumed(), std::uint64_t{100} << 20);
+  EXPECT_GT(calls, 100) << "read in pieces, each announced";
+  ::close(fd);
+}
+
+TEST(GbkDecoderTest, AgreesWithIconvOnEveryCode) {
+  const GbkCodec codec;
+  GbkDecoder decoder(codec);
+  for (int lead = 0; lead < 256; ++lead) {
+    for (int trail = 0; trail < 256; ++trail) {
+      const std::string text{'x', static_cast<char>(lead), static_cast<char>(trail), 'y'};
+      const Conversion expected = codec.GbkToUtf8(text);
+      const Conversion got = decoder.ToUtf8(text);
+      ASSERT_EQ(got.ok(), expected.ok()) << lead << " " << trail;
+      if (expected.ok()) {
+        ASSERT_EQ(got.bytes, expected.bytes) << lead << " " << trail;
+      } else {
+        ASSERT_EQ(got.error->offset, expected.error->offset) << lead << " " << trail;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace guishudi::cli
