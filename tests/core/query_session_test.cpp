@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,24 +82,37 @@ std::vector<Ask> Asks() {
   return ::testing::AssertionSuccess();
 }
 
-void ExpectSameAnswers(const std::string& image) {
+// The session's answers against the single queries' on the file; with
+// in_memory, the session answers from the file read into memory, and the
+// single queries are asked before that, of the file itself.
+void ExpectSameAnswers(const std::string& image, bool in_memory = false) {
   const test::TempDir dir;
   test::WriteFile(dir.File("address.dat"), image);
-  const DataFile db = DataFile::Open(dir.File("address.dat"));
+  DataFile db = DataFile::Open(dir.File("address.dat"));
   ASSERT_TRUE(db.Usable());
-  QuerySession session(db);
   const std::vector<Ask> asks = Asks();
+  std::vector<QueryOutcome> singles;
+  for (const Ask& ask : asks) singles.push_back(RunQuery(db, ask.mode, ask.input, ask.strict));
+  if (in_memory) {
+    ASSERT_TRUE(db.ReadIntoMemory(image.size()));
+  }
+
+  QuerySession session(db);
   for (int round = 0; round < 2; ++round) {  // the second round from what was kept
-    for (const Ask& ask : asks) {
+    for (std::size_t i = 0; i < asks.size(); ++i) {
+      const Ask& ask = asks[i];
       SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << ask.mode << ", \""
                                       << test::Readable(ask.input) << "\", strict " << ask.strict);
-      EXPECT_TRUE(Same(session.Run(ask.mode, ask.input, ask.strict),
-                       RunQuery(db, ask.mode, ask.input, ask.strict)));
+      EXPECT_TRUE(Same(session.Run(ask.mode, ask.input, ask.strict), singles[i]));
     }
   }
 }
 
-TEST(QuerySessionTest, AnswersAsSingleQueriesDo) { ExpectSameAnswers(Database()); }
+TEST(QuerySessionTest, AnswersAsSingleQueriesDo) {
+  ExpectSameAnswers(Database());
+  SCOPED_TRACE("from memory");
+  ExpectSameAnswers(Database(), true);
+}
 
 // Damage in the region section or in the prefix index: the session gives
 // the damaged notice wherever the single query does, and answers where it
@@ -124,7 +138,73 @@ TEST(QuerySessionTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
     std::string image = valid;
     c.damage(image);
     ExpectSameAnswers(image);
+    SCOPED_TRACE("from memory");
+    ExpectSameAnswers(image, true);
   }
+}
+
+// A front end keeps what it makes of a place under the answer's place id:
+// the same id must mean the same place, and a different place a different
+// id, however the prefixes that lead to them come.
+TEST(QuerySessionTest, NamesEachPlaceItKeepsOnce) {
+  std::vector<test::Prefix> prefixes(6);
+  prefixes[0] = {Gbk("福建福州"), Gbk("全球通")};
+  prefixes[1] = {Gbk("福建福州"), Gbk("动感地带")};  // the same place, another type
+  prefixes[2] = {Gbk("福建福州"), Gbk("全球通")};    // the same as entry 0
+  prefixes[3] = {std::nullopt, Gbk("全球通")};
+  prefixes[4] = {Gbk("北京"), std::nullopt};
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"),
+                  test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591}}));
+  const DataFile db = DataFile::Open(dir.File("address.dat"));
+  QuerySession session(db);
+
+  const auto id = [&](int entry, bool strict = true) {
+    const std::string number = std::to_string(1300000 + entry) + "1234";
+    const QueryAnswer answer = session.Ask(0, number, strict);
+    EXPECT_EQ(answer.kind, QueryOutcome::Kind::kResult) << number;
+    EXPECT_NE(answer.place, nullptr) << number;
+    EXPECT_EQ(answer.number, number);
+    EXPECT_EQ(answer.prefix, 1300000 + entry);
+    return answer.place_id;
+  };
+  const std::uint32_t fuzhou = id(0);
+  EXPECT_NE(fuzhou, 0u);
+  EXPECT_EQ(id(2), fuzhou);
+  EXPECT_EQ(id(0), fuzhou);
+  const std::set<std::uint32_t> ids = {fuzhou, id(1), id(3), id(4), id(5), id(0, false)};
+  EXPECT_EQ(ids.size(), 6u) << "each place its own id";
+  EXPECT_EQ(session.Ask(1, Gbk("福建"), true).place_id, 0u) << "only mobile answers have one";
+}
+
+// However many distinct questions come, the session keeps no more than its
+// bound, counted with its bookkeeping, and answers past it as before.
+TEST(QuerySessionTest, KeepsWithinItsBoundAndAnswersPastIt) {
+  // Every one-word query below lists all 800 regions: some 100 KB kept each.
+  std::vector<test::Region> regions;
+  for (int i = 0; i < 800; ++i) {
+    regions.push_back({Gbk("福建"), "c" + std::to_string(i), 350000 + i, 591});
+  }
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"),
+                  test::BuildDatabase({{Gbk("福建福州"), Gbk("全球通")}}, regions));
+  const DataFile db = DataFile::Open(dir.File("address.dat"));
+  QuerySession session(db);
+
+  const auto ask = [&](int n) {
+    const std::string word = Gbk("福建") + std::to_string(n);
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(Same(session.Run(1, word, true), RunQuery(db, 1, word, true)));
+    EXPECT_LE(session.KeptBytes(), QuerySession::kMaxKeptBytes);
+  };
+  int asked = 0;
+  while (session.KeptBytes() + (std::size_t{1} << 20) < QuerySession::kMaxKeptBytes) {
+    ask(asked++);
+  }
+  for (int n = 0; n < 40; ++n) ask(asked++);  // past the bound
+  ask(0);                                     // kept
+  ask(asked - 1);                             // not kept
+  EXPECT_TRUE(Same(session.Run(0, "13000001234", true), RunQuery(db, 0, "13000001234", true)));
 }
 
 TEST(QuerySessionTest, GivesNothingOnADatabaseThatIsNotOpen) {
