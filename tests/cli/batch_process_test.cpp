@@ -1,0 +1,295 @@
+// The batch as a user and a script meet it, run as a process: the formats,
+// one answer for every line whatever it holds, the columns of a CSV input,
+// streams that cannot be read or written, and memory that stays bounded
+// whatever the input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/gbk_text.h"
+#include "tests/support/run_program.h"
+#include "tests/support/run_redirected.h"
+#include "tests/support/test_database.h"
+
+namespace guishudi::cli {
+namespace {
+
+using test::Gbk;
+
+const std::string kCli = GUISHUDI_CLI_PATH;
+constexpr std::string_view kBom = "\xef\xbb\xbf";
+constexpr std::string_view kCsvHeader =
+    "input,number,place,province,city,card_type,postcodes,area_codes,notice\r\n";
+
+// 1380013 北京市 中国移动 and 1300000 福建福州 全球通, nothing else known;
+// 北京 and two regions of 福州.
+std::string Database() {
+  std::vector<test::Prefix> prefixes(80014);
+  prefixes[0] = {Gbk("福建福州"), Gbk("全球通")};
+  prefixes[80013] = {Gbk("北京市"), Gbk("中国移动")};
+  return test::BuildDatabase(prefixes, {{Gbk("北京"), "", 100000, 10},
+                                        {Gbk("福建"), Gbk("福州"), 350000, 591},
+                                        {Gbk("福建"), Gbk("福州"), 350001, 591}});
+}
+
+class BatchProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::WriteFile(dir_.File("address.dat"), Database()); }
+
+  test::Exit Batch(std::vector<std::string> args, std::string_view input) const {
+    args.insert(args.begin(), {"--dir", dir_.path(), "query"});
+    args.push_back("-");
+    return test::RunProgram(kCli, args, input);
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(BatchProcessTest, ANumberAsPeopleWriteItGivesACsvRow) {
+  const test::Exit run = Batch({"mobile", "--format", "csv"}, "+86 138-0013-8000\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, std::string(kBom) + std::string(kCsvHeader) +
+                         "'+86 138-0013-8000,13800138000,北京市,北京,市,中国移动,100000,010,\r\n");
+
+  const test::Exit gbk =
+      Batch({"mobile", "--format", "csv", "--encoding", "gbk"}, "+86 138-0013-8000\n13000001234\n");
+  EXPECT_EQ(gbk.status, 0);
+  EXPECT_EQ(test::Utf8(gbk.out),
+            std::string(kCsvHeader) +
+                "'+86 138-0013-8000,13800138000,北京市,北京,市,中国移动,100000,010,\r\n"
+                "13000001234,13000001234,福建福州,福建,福州,全球通,350000;350001,0591,\r\n");
+}
+
+// Every line gets its answer, in order, whatever it holds: notices, errors
+// and empty lines included, in every format.
+TEST_F(BatchProcessTest, EveryLineGetsOneAnswerInOrder) {
+  const std::vector<std::string> lines = {"13800138000",
+                                          "",
+                                          "130",
+                                          "1400000",
+                                          "  ",
+                                          "\xff\xfe",
+                                          "福建😀",
+                                          "１３８ ００１３ ８０００",
+                                          "\"13000001234\",x",
+                                          "13000001234" + std::string(70000, '5'),
+                                          "1300000"};
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+
+  const test::Exit json = Batch({"mobile"}, input);
+  EXPECT_EQ(json.status, 0);
+  std::vector<std::string> kinds;
+  for (std::size_t at = 0; at < json.out.size();) {
+    const std::size_t end = json.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = json.out.substr(at, end - at);
+    const std::size_t kind = line.find("\"kind\": \"");
+    ASSERT_NE(kind, std::string::npos) << line;
+    kinds.push_back(line.substr(kind + 9, line.find('"', kind + 9) - kind - 9));
+    at = end + 1;
+  }
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"result", "notice", "notice", "notice", "notice", "error",
+                                      "error", "result", "result", "result", "result"}));
+
+  const test::Exit csv = Batch({"mobile", "--format", "csv"}, input);
+  EXPECT_EQ(csv.status, 0);
+  std::size_t rows = 0;
+  for (std::size_t at = 0; (at = csv.out.find("\r\n", at)) != std::string::npos; at += 2) ++rows;
+  EXPECT_EQ(rows, 1 + lines.size()) << "a header and a row a line";
+
+  const test::Exit text = Batch({"mobile", "--format", "text"}, input);
+  EXPECT_EQ(text.status, 0);
+  std::size_t answers = 1;
+  for (std::size_t at = 0; (at = text.out.find("\n\n", at)) != std::string::npos; at += 2) {
+    ++answers;
+  }
+  EXPECT_EQ(answers, lines.size()) << "answers apart by an empty line";
+}
+
+TEST_F(BatchProcessTest, TheQueryCanBeAFieldOfEachLine) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string numbers;  // the "number" of each answer, in order
+  };
+  const Case cases[] = {
+      {"the first field by itself",
+       {"mobile"},
+       "13800138000,王五\n13000001234\t赵六\n",
+       "13800138000 13000001234 "},
+      {"a field asked for, after a header",
+       {"mobile", "--column", "2", "--skip-header"},
+       "name,phone\n王五,+86 138 0013 8000\n\"赵, 六\",\"130-0000-1234\"\n",
+       "13800138000 13000001234 "},
+      {"a missing field is an empty query",
+       {"mobile", "--column", "3"},
+       "a,13800138000\n",
+       "null "},
+      {"a header alone answers nothing", {"mobile", "--skip-header"}, "phone\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::Exit run = Batch(c.args, c.input);
+    EXPECT_EQ(run.status, 0);
+    std::string numbers;
+    for (std::size_t at = 0; (at = run.out.find("\"number\": ", at)) != std::string::npos;) {
+      at += 10;
+      const bool null = run.out.compare(at, 4, "null") == 0;
+      numbers += null ? "null" : run.out.substr(at + 1, run.out.find('"', at + 1) - at - 1);
+      numbers += " ";
+    }
+    EXPECT_EQ(numbers, c.numbers) << run.out;
+  }
+  // The place modes take a field only when asked to.
+  const test::Exit place = Batch({"place", "--column", "2"}, "x,福建 福州\n");
+  EXPECT_NE(place.out.find("\"text\": \"1：福建福州 邮编：350000 区号：0591\\r\\n"),
+            std::string::npos)
+      << place.out;
+}
+
+// A write that fails, and an input that cannot be read, are errors with
+// statuses of their own; a closed standard input is never the database.
+TEST_F(BatchProcessTest, StreamsThatFailEndWithTheirOwnStatus) {
+  const std::string numbers = dir_.File("numbers.txt");
+  test::WriteFile(numbers, "13800138000\n");
+  const std::string out = dir_.File("out.txt");
+  using test::Stream;
+  struct Case {
+    std::string_view name;
+    std::vector<std::string> args;  // after --dir DIR
+    Stream in;
+    Stream out;
+    int status;
+    std::string_view err;  // a part of what standard error says
+  };
+  const Case cases[] = {
+      {"a full disk, batch",
+       {"query", "mobile", "-"},
+       Stream::File(numbers),
+       Stream::File("/dev/full"),
+       5,
+       "cannot write the answers: No space left on device"},
+      {"a full disk, one query",
+       {"query", "mobile", "13800138000"},
+       Stream::File(numbers),
+       Stream::File("/dev/full"),
+       5,
+       "cannot write to standard output"},
+      {"a full disk, help",
+       {"--help"},
+       Stream::File(numbers),
+       Stream::File("/dev/full"),
+       5,
+       "cannot write"},
+      {"a closed output, batch",
+       {"query", "mobile", "-"},
+       Stream::File(numbers),
+       Stream::Closed(),
+       5,
+       "cannot write the answers"},
+      {"a closed output, one query",
+       {"query", "mobile", "13800138000"},
+       Stream::File(numbers),
+       Stream::Closed(),
+       5,
+       "cannot write"},
+      {"a directory as input",
+       {"query", "mobile", "-"},
+       Stream::File(dir_.path()),
+       Stream::File(out),
+       6,
+       "cannot read standard input: Is a directory"},
+      {"a closed input",
+       {"query", "mobile", "-"},
+       Stream::Closed(),
+       Stream::File(out),
+       6,
+       "cannot read standard input"},
+      {"a closed input, one query needs none",
+       {"query", "mobile", "13800138000"},
+       Stream::Closed(),
+       Stream::File(out),
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--dir", dir_.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::Measured run = test::RunRedirected(kCli, args, c.in, c.out);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+  }
+}
+
+// Peak memory, measured by the kernel, stays within the bound whatever the
+// input: one endless line, or many questions each with a new answer, where
+// twice the lines take no more.
+TEST_F(BatchProcessTest, MemoryStaysBoundedWhateverTheInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own memory is not the program's";
+#endif
+  constexpr long kBoundKb = 64 * 1024;
+
+  // 4000 places of 60 regions each: every answer keeps some 10 KB, more
+  // than the bounds hold after 2000 of them.
+  std::vector<test::Prefix> prefixes;
+  for (int i = 0; i < 4000; ++i) {
+    prefixes.push_back({Gbk("福建") + std::to_string(i), Gbk("全球通")});
+  }
+  std::vector<test::Region> regions;
+  for (int i = 0; i < 60; ++i) regions.push_back({Gbk("福建"), "", 350000 + i, 591});
+  test::WriteFile(dir_.File("address.dat"), test::BuildDatabase(prefixes, regions));
+
+  const auto lines = [&](std::string_view name, int count, const auto& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line(i) + "\n";
+    test::WriteFile(dir_.File(name), text);
+    return dir_.File(name);
+  };
+  const auto number = [](int i) { return std::to_string(1300000 + i) + "1234"; };
+  const auto word = [](int i) { return "福建 " + std::to_string(i); };
+  // A hundred megabytes of zero bytes without a line end, as /dev/zero
+  // gives them, without taking the disk.
+  const std::string zeros = dir_.File("zeros");
+  const int fd = ::open(zeros.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, std::int64_t{100} << 20), 0);
+  ::close(fd);
+
+  const auto peak_kb = [&](std::string_view mode, const std::string& input) {
+    const test::Measured run =
+        test::RunRedirected(kCli, {"--dir", dir_.path(), "query", std::string(mode), "-"},
+                            test::Stream::File(input), test::Stream::File("/dev/null"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(run.peak_kb, kBoundKb);
+    return run.peak_kb;
+  };
+  {
+    SCOPED_TRACE("one endless line");
+    peak_kb("mobile", zeros);
+  }
+  {
+    SCOPED_TRACE("a new search each line");
+    peak_kb("place", lines("words", 2000, word));
+  }
+  SCOPED_TRACE("a new place each line");
+  const long half = peak_kb("mobile", lines("half", 2000, number));
+  const long all = peak_kb("mobile", lines("all", 4000, number));
+  EXPECT_LT(all - half, 2 * 1024) << "twice the places, about the same memory";
+}
+
+}  // namespace
+}  // namespace guishudi::cli
