@@ -118,6 +118,71 @@ void ExpectBatchAsSingleQueries(const std::string& image) {
 
 TEST(BatchTest, AnswersEveryNumberAsASingleQueryDoes) { ExpectBatchAsSingleQueries(Database()); }
 
+// A number written as people write it is answered as a single query of its
+// digits is.
+TEST(BatchTest, NumbersAsPeopleWriteThemAnswerAsTheirDigits) {
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"), Database());
+  struct Case {
+    std::string written;
+    std::string digits;
+  };
+  const Case cases[] = {
+      {"+86 130-0000-1234", "13000001234"},    {"0086 13000011234", "13000011234"},
+      {"8613000021234", "13000021234"},        {"(130) 0003 1234", "13000031234"},
+      {"１３００００４１２３４", "13000041234"}, {"＋８６１３００００５９８７６", "13000059876"},
+      {"\"130-0006-1234\",x", "13000061234"},  {"13000071234\ty", "13000071234"},
+  };
+  std::string input;
+  for (const Case& c : cases) input += c.written + "\n";
+  const test::Exit batch =
+      test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "-"}, input);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  std::size_t at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::size_t end = batch.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "no answer";
+    const std::string answer = batch.out.substr(at, end - at + 1);
+    at = end + 1;
+    const test::Exit single =
+        test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "--", c.digits});
+    std::string expected = ExpectedLine(c.written, single) + "\n";
+    EXPECT_EQ(test::EarlierKeys(answer), expected);
+    EXPECT_NE(answer.find("\"number\": \"" + c.digits + "\""), std::string::npos) << answer;
+  }
+}
+
+// --format text writes each answer as a single query writes it: a result
+// on standard output, a notice as its line; an empty line between them.
+TEST(BatchTest, TextIsTheSingleQueriesText) {
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"), Database());
+  const std::vector<std::string> lines = Lines();
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  const test::Exit batch = test::RunProgram(
+      kCli, {"--dir", dir.path(), "query", "mobile", "--format", "text", "-"}, input);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+
+  std::string expected;
+  for (const std::string& line : lines) {
+    const test::Exit single =
+        test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "--", line});
+    if (!expected.empty()) expected += "\n";
+    expected += single.status == 0 ? single.out : single.err;
+  }
+  // The one answer that is not GBK says why in each its own words.
+  const std::string unshowable = "guishudi-cli: the result";
+  for (std::size_t at = 0; (at = expected.find(unshowable, at)) != std::string::npos;) {
+    expected.replace(at, std::string_view("guishudi-cli: ").size(), "");
+    const std::size_t end = expected.find('\n', at);
+    expected.replace(end - std::string_view("; --raw shows it").size(),
+                     std::string_view("; --raw shows it").size(), "");
+  }
+  EXPECT_EQ(batch.out, expected);
+}
+
 TEST(BatchTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
   const std::string valid = Database();
   const auto region_offset = static_cast<std::size_t>(test::Peek32(valid, 4));
