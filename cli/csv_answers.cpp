@@ -116,20 +116,26 @@ class CsvWriter final : public AnswerWriter {
     AppendCsvTextField(out, input_);
   }
 
-  // A GBK text of the database or the query, in the output's encoding.
+  // A GBK text of the database or the query, in the output's encoding;
+  // false, with out unchanged, when it is not valid GBK. Even a GBK file
+  // gets no invalid bytes: a reader that meets one gives up on the file.
   bool Stored(std::string_view gbk, std::string& out) {
-    if (gbk_) {
-      out.append(gbk);
-      return true;
-    }
-    return texts_.AppendUtf8(gbk, out);
+    if (!gbk_) return texts_.AppendUtf8(gbk, out);
+    scratch_.clear();
+    if (!texts_.AppendUtf8(gbk, scratch_)) return false;
+    out.append(gbk);
+    return true;
   }
+
+  // The same for a piece that may begin or end inside a character (a
+  // province split off a place name): a byte that is no character becomes
+  // U+FFFD, or ? in GBK, which has no U+FFFD.
   void StoredLossy(std::string_view gbk, std::string& out) {
-    if (gbk_) {
-      out.append(gbk);
-    } else {
-      texts_.AppendUtf8Lossy(gbk, out);
-    }
+    if (Stored(gbk, out)) return;
+    if (!gbk_) return texts_.AppendUtf8Lossy(gbk, out);
+    scratch_.clear();
+    texts_.AppendUtf8Lossy(gbk, scratch_);
+    texts_.AppendGbkLossy(scratch_, out);
   }
 
   void AppendCodes(std::string& out, const std::vector<format::RegionRecord>& records) {
@@ -172,6 +178,7 @@ class CsvWriter final : public AnswerWriter {
   KeptRenderings places_;
   std::string input_;  // the line in GBK
   std::string field_;  // another field in the output's encoding
+  std::string scratch_;
 };
 
 }  // namespace

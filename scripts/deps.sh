@@ -3,10 +3,11 @@
 
 # Build and test: compiler, CMake, GoogleTest, Google Benchmark, Qt 6
 # Widgets (with moc and uic), libphonenumber's geocoder for the data
-# builder, a CJK font so every Chinese text is drawn, and Qt's own Chinese
-# button texts. iconv's GBK tables come with libc.
+# builder, a CJK font so every Chinese text is drawn, Qt's own Chinese
+# button texts, and Python, whose json and csv modules read the batch's
+# output back in a test. iconv's GBK tables come with libc.
 GUISHUDI_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev
