@@ -3,6 +3,7 @@
 // decoder against iconv.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_progress.h"
 #include "cli/batch_reader.h"
 #include "cli/csv.h"
 #include "cli/gbk_codec.h"
@@ -255,6 +257,51 @@ TEST(LineReaderTest, ReadsInBoundedPiecesWhateverTheInput) {
   EXPECT_EQ(reader.consumed(), std::uint64_t{100} << 20);
   EXPECT_GT(calls, 100) << "read in pieces, each announced";
   ::close(fd);
+}
+
+// The progress line is for someone watching a long file being answered,
+// and for no one else.
+TEST(BatchProgressTest, OnlyALongFileWatchedOnATerminalGetsOne) {
+  int terminal = -1;
+  int watcher = -1;
+  ASSERT_EQ(::openpty(&watcher, &terminal, nullptr, nullptr, nullptr), 0);
+  const test::TempDir dir;
+  const auto file = [&](std::string_view name, std::uint64_t lines, std::string_view last) {
+    std::string text;
+    for (std::uint64_t i = 0; i < lines; ++i) text += "13800138000\n";
+    text += last;
+    test::WriteFile(dir.File(name), text);
+    return ::open(dir.File(name).c_str(), O_RDONLY);
+  };
+  const int limit = file("limit", BatchProgress::kMinLines, "");
+  const int past = file("past", BatchProgress::kMinLines, "13800138000");
+  const int skipped = file("skipped", BatchProgress::kMinLines + 1, "");
+  std::array<int, 2> pipe{};
+  ASSERT_EQ(::pipe(pipe.data()), 0);
+
+  EXPECT_EQ(BatchProgress::ForInput(limit, terminal), nullptr) << "not more than the limit";
+  EXPECT_NE(BatchProgress::ForInput(past, terminal), nullptr) << "a last line without its end";
+  EXPECT_EQ(BatchProgress::ForInput(past, pipe[1]), nullptr) << "standard error not a terminal";
+  EXPECT_EQ(BatchProgress::ForInput(pipe[0], terminal), nullptr) << "input not a regular file";
+  ASSERT_EQ(::lseek(skipped, 24, SEEK_SET), 24);
+  EXPECT_EQ(BatchProgress::ForInput(skipped, terminal), nullptr) << "counted from where it stands";
+
+  // What it draws: lines done, the rate and the time left, then cleared.
+  const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(past, terminal);
+  ASSERT_NE(progress, nullptr);
+  ::usleep(250 * 1000);
+  progress->Update(1024, 12 * 1024);
+  progress->Finish();
+  char drawn[512] = {};
+  const ssize_t n = ::read(watcher, drawn, sizeof drawn - 1);
+  ASSERT_GT(n, 0);
+  const std::string line(drawn, static_cast<std::size_t>(n));
+  EXPECT_NE(line.find("1024 of about 100001 lines answered"), std::string::npos) << line;
+  EXPECT_NE(line.find("a second"), std::string::npos) << line;
+  EXPECT_NE(line.find("s left"), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with("\r\x1b[K")) << line;
+
+  for (const int fd : {limit, past, skipped, pipe[0], pipe[1], terminal, watcher}) ::close(fd);
 }
 
 TEST(GbkDecoderTest, AgreesWithIconvOnEveryCode) {
