@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = input.Bytes(typed >> 1);
   const std::string path = file.Hold(input.Rest());
 
-  const DataFile db = DataFile::Open(path);
+  DataFile db = DataFile::Open(path);
   fuzz::Check(db.Usable());
   const QueryOutcome outcome = RunQuery(db, mode, text, strict);
   switch (outcome.kind) {
@@ -85,5 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
   fuzz::Check(fuzz::Same(session.Run(0, "1300000", strict), RunQuery(db, 0, "1300000", strict)));
   fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
+
+  // The file read into memory, as a batch holds it: the same outcome again.
+  fuzz::Check(db.ReadIntoMemory(std::size_t{1} << 24));
+  fuzz::Check(fuzz::Same(RunQuery(db, mode, text, strict), outcome));
+  QuerySession from_memory(db);
+  fuzz::Check(fuzz::Same(from_memory.Run(mode, text, strict), outcome));
   return 0;
 }
