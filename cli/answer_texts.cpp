@@ -51,4 +51,42 @@ std::string AnswerTexts::Unshowable(const QueryAnswer& answer) const {
   return Describe(*utf8.error, outcome.text, "the result");
 }
 
+std::optional<AnswerTexts::AroundNumber> AnswerTexts::NumberLineAround() {
+  const std::string empty = MobileNumberLine("");
+  std::size_t at = 0;
+  const std::string one = MobileNumberLine("1");
+  while (at < empty.size() && empty[at] == one[at]) ++at;
+  const std::string before = empty.substr(0, at);
+  const std::string after = empty.substr(at);
+  for (const std::string number : {"1", "13800138000", "1300001\xb8\xa3\xbd\xa8"}) {
+    if (MobileNumberLine(number) != before + number + after) return std::nullopt;
+  }
+  AroundNumber around;
+  if (!AppendUtf8(before, around.before) || !AppendUtf8(after, around.after)) return std::nullopt;
+  return around;
+}
+
+void KeptRenderings::Keep(std::size_t id) {
+  const std::size_t size = scratch_.bytes.size();
+  const bool new_block = block_used_ + size > kBlockBytes;
+  const std::size_t block = std::max(kBlockBytes, size);
+  const std::size_t slots = id > slots_.capacity() ? std::max(id, 2 * slots_.capacity()) : 0;
+  const std::size_t cost =
+      (new_block ? block : 0) + (slots > 0 ? (slots - slots_.capacity()) * sizeof(Slot) : 0);
+  if (bytes_ + cost > kMaxBytes) return;
+  bytes_ += cost;
+  if (slots > 0) slots_.reserve(slots);
+  if (id > slots_.size()) slots_.resize(id);
+  if (new_block) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+    block_used_ = 0;
+  }
+  char* bytes = blocks_.back().get() + block_used_;
+  std::copy(scratch_.bytes.begin(), scratch_.bytes.end(), bytes);
+  block_used_ += size;
+  slots_[id - 1] = {bytes, static_cast<std::uint32_t>(size),
+                    static_cast<std::uint32_t>(scratch_.mark),
+                    scratch_.showable ? Slot::kShowable : Slot::kUnshowable};
+}
+
 }  // namespace guishudi::cli

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,16 @@ class AnswerTexts {
   // Why a result cannot be written in UTF-8, as a single query says it.
   [[nodiscard]] std::string Unshowable(const QueryAnswer& answer) const;
 
+  // The text a mobile result's first line has around its number, in UTF-8,
+  // found once so that each answer converts only its number: nothing when
+  // MobileNumberLine does not put the number between the same two texts
+  // every time.
+  struct AroundNumber {
+    std::string before;
+    std::string after;
+  };
+  [[nodiscard]] std::optional<AroundNumber> NumberLineAround();
+
  private:
   GbkCodec codec_;
   GbkDecoder decoder_;
@@ -57,7 +68,7 @@ struct RenderingView {
 };
 
 // What a format makes of each place the session keeps, kept under the
-// answer's place id up to kMaxBytes, all in one block of memory; a place
+// answer's place id up to kMaxBytes, in blocks that never move; a place
 // beyond that, or one the session did not keep, is made afresh each time.
 class KeptRenderings {
  public:
@@ -68,37 +79,30 @@ class KeptRenderings {
     const std::size_t id = answer.place_id;
     if (id != 0 && id <= slots_.size() && slots_[id - 1].state != Slot::kNone) {
       const Slot& slot = slots_[id - 1];
-      return {slot.state == Slot::kShowable,
-              std::string_view(arena_).substr(slot.offset, slot.size), slot.mark};
+      return {slot.state == Slot::kShowable, std::string_view(slot.bytes, slot.size), slot.mark};
     }
     scratch_ = render();
     const RenderingView made{scratch_.showable, scratch_.bytes, scratch_.mark};
-    if (id == 0) return made;
-    // The slots and the block grow by doubling: what they may come to is
-    // what is counted.
-    const std::size_t slots = std::max(id, slots_.size());
-    const std::size_t arena = arena_.size() + scratch_.bytes.size();
-    if (2 * (slots * sizeof(Slot) + arena) > kMaxBytes) return made;
-    if (id > slots_.size()) slots_.resize(id);
-    slots_[id - 1] = {static_cast<std::uint32_t>(arena_.size()),
-                      static_cast<std::uint32_t>(scratch_.bytes.size()),
-                      static_cast<std::uint32_t>(scratch_.mark),
-                      scratch_.showable ? Slot::kShowable : Slot::kUnshowable};
-    arena_ += scratch_.bytes;
+    if (id != 0) Keep(id);
     return made;
   }
 
  private:
   struct Slot {
     enum State : std::uint8_t { kNone, kShowable, kUnshowable };
-    std::uint32_t offset = 0;
+    const char* bytes = nullptr;
     std::uint32_t size = 0;
     std::uint32_t mark = 0;
     State state = kNone;
   };
+  static constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+
+  void Keep(std::size_t id);
 
   std::vector<Slot> slots_;  // by place id - 1
-  std::string arena_;        // the renderings, back to back
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_used_ = kBlockBytes;  // of the last block
+  std::size_t bytes_ = 0;                 // the blocks and the slots, as counted
   Rendering scratch_;
 };
 

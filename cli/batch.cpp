@@ -34,14 +34,11 @@ class LineAsker {
     // be asked for in the other modes.
     const bool mobile = options_.mode == QueryMode::kMobile;
     const int column = options_.column > 0 ? options_.column : (mobile ? 1 : 0);
-    std::string_view query = line;
-    if (column > 0) {
-      field_ = FieldOf(line, column);
-      query = field_;
-    }
-    const std::string what = options_.column > 0
-                                 ? "field " + std::to_string(column) + " of the input line"
-                                 : "the input line";
+    const std::string_view query = column > 0 ? FieldOf(line, column, field_) : line;
+    const auto what = [&] {
+      return options_.column > 0 ? "field " + std::to_string(column) + " of the input line"
+                                 : std::string("the input line");
+    };
 
     const TextEncoding encoding = options_.raw ? TextEncoding::kGbk : TextEncoding::kUtf8;
     std::optional<std::string> digits;
@@ -50,11 +47,11 @@ class LineAsker {
       asked_ = std::move(*digits);
     } else if (options_.raw) {
       const Conversion utf8 = decoder_.ToUtf8(query);
-      if (!utf8.ok()) return writer_.Error(out, input, Describe(*utf8.error, query, what));
+      if (!utf8.ok()) return writer_.Error(out, input, Describe(*utf8.error, query, what()));
       asked_.assign(query);
     } else {
       Conversion gbk = codec_.Utf8ToGbk(query);
-      if (!gbk.ok()) return writer_.Error(out, input, Describe(*gbk.error, query, what));
+      if (!gbk.ok()) return writer_.Error(out, input, Describe(*gbk.error, query, what()));
       asked_ = std::move(gbk.bytes);
     }
     asked_ = CutToInputField(std::move(asked_));
@@ -84,7 +81,7 @@ class LineAsker {
   GbkCodec codec_;
   GbkDecoder decoder_;
   std::string input_;  // the line in UTF-8, with --raw
-  std::string field_;  // the field asked
+  std::string field_;  // the field asked, when it had to be unquoted
   std::string asked_;  // what was asked, in GBK
 };
 

@@ -4,38 +4,37 @@
 
 namespace guishudi::cli {
 
-std::string FieldOf(std::string_view line, int column) {
+std::string_view FieldOf(std::string_view line, int column, std::string& buffer) {
   const char separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
   std::size_t at = 0;
   for (int field = 1;; ++field) {
-    std::string value;
-    if (separator == ',' && at < line.size() && line[at] == '"') {
+    const bool quoted = separator == ',' && at < line.size() && line[at] == '"';
+    std::size_t end = 0;
+    if (quoted) {
+      buffer.clear();
       ++at;
       while (at < line.size()) {
         if (line[at] == '"') {
           if (at + 1 < line.size() && line[at + 1] == '"') {
-            value.push_back('"');
+            buffer.push_back('"');
             at += 2;
             continue;
           }
           ++at;
           break;
         }
-        value.push_back(line[at++]);
+        buffer.push_back(line[at++]);
       }
       // Whatever stands between the closing quote and the separator is
       // kept, as spreadsheets keep it.
-      const std::size_t end = std::min(line.find(separator, at), line.size());
-      value.append(line.substr(at, end - at));
-      at = end;
+      end = std::min(line.find(separator, at), line.size());
+      buffer.append(line.substr(at, end - at));
     } else {
-      const std::size_t end = std::min(line.find(separator, at), line.size());
-      value.assign(line.substr(at, end - at));
-      at = end;
+      end = std::min(line.find(separator, at), line.size());
     }
-    if (field == column) return value;
-    if (at >= line.size()) return {};
-    ++at;  // the separator
+    if (field == column) return quoted ? std::string_view(buffer) : line.substr(at, end - at);
+    if (end >= line.size()) return {};
+    at = end + 1;  // past the separator
   }
 }
 

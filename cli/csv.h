@@ -11,8 +11,9 @@ namespace guishudi::cli {
 // holds a tab is split at tabs, any other at commas. A field that starts
 // with a double quote runs to the closing one, with "" standing for a
 // quote inside; it cannot span lines. A line with fewer fields gives an
-// empty field.
-[[nodiscard]] std::string FieldOf(std::string_view line, int column);
+// empty field. The field is a view into line, or into buffer when it had
+// to be unquoted.
+[[nodiscard]] std::string_view FieldOf(std::string_view line, int column, std::string& buffer);
 
 // Appends field to out as one CSV field: in double quotes, with each quote
 // doubled, when it holds a comma, a quote, CR or LF; as it is otherwise.

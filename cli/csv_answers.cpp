@@ -13,6 +13,8 @@
 namespace guishudi::cli {
 namespace {
 
+using namespace std::literals;
+
 constexpr std::string_view kHeader =
     "input,number,place,province,city,card_type,postcodes,area_codes,notice\r\n";
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
@@ -42,7 +44,7 @@ class CsvWriter final : public AnswerWriter {
   void Error(std::string& out, std::optional<std::string_view> input,
              std::string_view why) override {
     Input(out, input);
-    out += ",,,,,,,,";
+    out.append(",,,,,,,,"sv);
     field_.clear();
     if (gbk_) {
       texts_.AppendGbkLossy(why, field_);
@@ -50,7 +52,7 @@ class CsvWriter final : public AnswerWriter {
       field_ = why;
     }
     AppendCsvField(out, field_);
-    out += "\r\n";
+    out.append("\r\n"sv);
   }
 
   void Answer(std::string& out, std::optional<std::string_view> input,
@@ -58,7 +60,7 @@ class CsvWriter final : public AnswerWriter {
     switch (answer.kind) {
       case QueryOutcome::Kind::kNothing:
         Input(out, input);
-        out += ",,,,,,,,\r\n";
+        out.append(",,,,,,,,\r\n"sv);
         return;
       case QueryOutcome::Kind::kNotice: {
         field_.clear();
@@ -66,9 +68,9 @@ class CsvWriter final : public AnswerWriter {
           return Error(out, input, "the notice is not valid GBK");
         }
         Input(out, input);
-        out += ",,,,,,,,";
+        out.append(",,,,,,,,"sv);
         AppendCsvField(out, field_);
-        out += "\r\n";
+        out.append("\r\n"sv);
         return;
       }
       case QueryOutcome::Kind::kResult:
@@ -98,11 +100,11 @@ class CsvWriter final : public AnswerWriter {
       StoredLossy(record.province + record.city, names.back());
     }
     Input(out, input);
-    out += ",,";
+    out.append(",,"sv);
     AppendCsvField(out, JoinDistinct(names));
-    out += ",,,,";
+    out.append(",,,,"sv);
     AppendCodes(out, answer.regions->records);
-    out += ",\r\n";
+    out.append(",\r\n"sv);
   }
 
  private:
@@ -169,7 +171,7 @@ class CsvWriter final : public AnswerWriter {
     field(prefix.card_type ? &*prefix.card_type : nullptr);
     place.bytes += ',';
     AppendCodes(place.bytes, answer.regions->records);
-    place.bytes += ",\r\n";
+    place.bytes.append(",\r\n"sv);
     return place;
   }
 

@@ -37,7 +37,9 @@ bool GbkDecoder::Append(std::string_view gbk, std::string& out) {
     if (i == gbk.size()) break;
     const auto lead = static_cast<unsigned char>(gbk[i]);
     if (i + 1 == gbk.size()) break;
-    const Code& code = RowOf(lead)[static_cast<unsigned char>(gbk[i + 1])];
+    const Row* row = rows_[lead - 0x80].get();
+    if (row == nullptr) row = &RowOf(lead);
+    const Code& code = (*row)[static_cast<unsigned char>(gbk[i + 1])];
     if (code.size == 0) break;
     out.append(code.bytes.data(), code.size);
     i += 2;

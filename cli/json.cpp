@@ -1,16 +1,19 @@
 #include "cli/json.h"
 
+#include <array>
 #include <cstdio>
 
 namespace guishudi::cli {
 namespace {
 
-bool NeedsEscape(char ch) {
-  const auto byte = static_cast<unsigned char>(ch);
-  return byte < 0x20 || byte >= 0x7F || ch == '"' || ch == '\\';
-}
-
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
+
+// The ASCII characters a JSON string holds as they are.
+constexpr auto kPlainAscii = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 }  // namespace
 
@@ -58,24 +61,22 @@ bool IsValidUtf8(std::string_view text) {
 
 void AppendJsonEscaped(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    // Most bytes stand for themselves: copy each run of them at once.
+    // Most characters stand for themselves, multi-byte ones included: copy
+    // each run of them at once.
     const std::size_t run = i;
-    while (i < text.size() && !NeedsEscape(text[i])) ++i;
-    out.append(text, run, i - run);
-    if (i == text.size()) break;
-    const char ch = text[i];
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x80) {
-      const std::size_t size = Utf8CharacterSize(text.substr(i));
-      if (size == 0) {
-        out.append(kReplacement);
+    while (i < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (kPlainAscii[byte]) {
         ++i;
-      } else {
-        out.append(text, i, size);
-        i += size;
+        continue;
       }
-      continue;
+      const std::size_t size = byte >= 0x80 ? Utf8CharacterSize(text.substr(i)) : 0;
+      if (size == 0) break;
+      i += size;
     }
+    out.append(text.data() + run, i - run);
+    if (i == text.size()) break;
+    const char ch = text[i++];
     switch (ch) {
       case '"':
         out += "\\\"";
@@ -93,12 +94,16 @@ void AppendJsonEscaped(std::string& out, std::string_view text) {
         out += "\\t";
         break;
       default: {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x80) {
+          out.append(kReplacement);  // a byte of no well-formed character
+          break;
+        }
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
         out += escaped;
       }
     }
-    ++i;
   }
 }
 

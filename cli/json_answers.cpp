@@ -1,6 +1,7 @@
 // --format json: one object a line. The keys of the earlier batch come
 // first, byte for byte as they were ("input", "kind", "text", "caption");
 // the answer's fields follow.
+#include <charconv>
 #include <string>
 
 #include "cli/answer_texts.h"
@@ -11,15 +12,23 @@
 namespace guishudi::cli {
 namespace {
 
+using namespace std::literals;
+
 class JsonWriter final : public AnswerWriter {
  public:
-  explicit JsonWriter(const Options& options) : mobile_(options.mode == QueryMode::kMobile) {}
+  explicit JsonWriter(const Options& options) : mobile_(options.mode == QueryMode::kMobile) {
+    if (const auto around = texts_.NumberLineAround()) {
+      around_number_.emplace();
+      AppendJsonEscaped(around_number_->before, around->before);
+      AppendJsonEscaped(around_number_->after, around->after);
+    }
+  }
 
   void Error(std::string& out, std::optional<std::string_view> input,
              std::string_view why) override {
     Open(out, input, "error");
     AppendJsonString(out, why);
-    out += ", \"caption\": null";
+    out.append(", \"caption\": null"sv);
     Unanswered(out, why);
   }
 
@@ -28,7 +37,7 @@ class JsonWriter final : public AnswerWriter {
     switch (answer.kind) {
       case QueryOutcome::Kind::kNothing:
         Open(out, input, "none");
-        out += "\"\", \"caption\": null";
+        out.append("\"\", \"caption\": null"sv);
         Unanswered(out, std::nullopt);
         return;
       case QueryOutcome::Kind::kNotice: {
@@ -40,9 +49,9 @@ class JsonWriter final : public AnswerWriter {
         }
         Open(out, input, "notice");
         AppendJsonString(out, text_);
-        out += ", \"caption\": ";
+        out.append(", \"caption\": "sv);
         if (answer.notice.plain()) {
-          out += "null";
+          out.append("null"sv);
         } else {
           AppendJsonString(out, caption_);
         }
@@ -60,37 +69,37 @@ class JsonWriter final : public AnswerWriter {
     }
     Open(out, input, "result");
     AppendJsonString(out, text_);
-    out += ", \"caption\": null, \"regions\": ";
+    out.append(", \"caption\": null, \"regions\": "sv);
     AppendRegions(out, answer.regions->records);
-    out += ", \"notice\": null}\n";
+    out.append(", \"notice\": null}\n"sv);
   }
 
  private:
   void Open(std::string& out, std::optional<std::string_view> input, std::string_view kind) {
-    out += "{\"input\": ";
+    out.append("{\"input\": "sv);
     if (input) {
       AppendJsonString(out, *input);
     } else {
-      out += "null";
+      out.append("null"sv);
     }
-    out += ", \"kind\": \"";
+    out.append(", \"kind\": \""sv);
     out += kind;
-    out += "\", \"text\": ";
+    out.append("\", \"text\": "sv);
   }
 
   // The fields of an answer that is not a result, and the end of the line.
   void Unanswered(std::string& out, std::optional<std::string_view> notice) {
     if (mobile_) {
-      out += ", \"number\": null, \"prefix\": null, \"place\": null, \"province\": null";
-      out += ", \"city\": null, \"card_type\": null";
+      out.append(", \"number\": null, \"prefix\": null, \"place\": null, \"province\": null"sv);
+      out.append(", \"city\": null, \"card_type\": null"sv);
     }
-    out += ", \"regions\": null, \"notice\": ";
+    out.append(", \"regions\": null, \"notice\": "sv);
     if (notice) {
       AppendJsonString(out, *notice);
     } else {
-      out += "null";
+      out.append("null"sv);
     }
-    out += "}\n";
+    out.append("}\n"sv);
   }
 
   void Mobile(std::string& out, std::optional<std::string_view> input, const QueryAnswer& answer) {
@@ -100,18 +109,29 @@ class JsonWriter final : public AnswerWriter {
     const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
     text_.clear();
     number_.clear();
-    if (!place.showable || !texts_.AppendUtf8(MobileNumberLine(answer.number), text_) ||
-        !texts_.AppendUtf8(answer.number, number_)) {
+    if (!place.showable || !texts_.AppendUtf8(answer.number, text_)) {
       return Error(out, input, texts_.Unshowable(answer));
+    }
+    AppendJsonEscaped(number_, text_);
+    line_.clear();
+    if (around_number_) {
+      line_.append(around_number_->before).append(number_).append(around_number_->after);
+    } else {
+      text_.clear();
+      if (!texts_.AppendUtf8(MobileNumberLine(answer.number), text_)) {
+        return Error(out, input, texts_.Unshowable(answer));
+      }
+      AppendJsonEscaped(line_, text_);
     }
     Open(out, input, "result");
     out += '"';
-    AppendJsonEscaped(out, text_);
+    out += line_;
     out += place.bytes.substr(0, place.mark);
-    out += ", \"caption\": null, \"number\": ";
-    AppendJsonString(out, number_);
-    out += ", \"prefix\": \"";
-    out += std::to_string(answer.prefix);
+    out.append(", \"caption\": null, \"number\": \""sv);
+    out += number_;
+    out.append("\", \"prefix\": \""sv);
+    char prefix[12];
+    out.append(prefix, std::to_chars(prefix, prefix + sizeof prefix, answer.prefix).ptr);
     out += '"';
     out += place.bytes.substr(place.mark);
   }
@@ -131,9 +151,9 @@ class JsonWriter final : public AnswerWriter {
     const format::PrefixText& prefix = answer.place->text;
     const bool known = prefix.place_name.has_value();
     const auto field = [&](std::string_view key, const std::string* gbk) {
-      place.bytes.append(", \"").append(key).append("\": ");
+      place.bytes.append(", \""sv).append(key).append("\": "sv);
       if (gbk == nullptr) {
-        place.bytes += "null";
+        place.bytes.append("null"sv);
         return;
       }
       std::string utf8;
@@ -144,29 +164,29 @@ class JsonWriter final : public AnswerWriter {
     field("province", known ? &answer.place->query.province : nullptr);
     field("city", known ? &answer.place->query.city : nullptr);
     field("card_type", prefix.card_type ? &*prefix.card_type : nullptr);
-    place.bytes += ", \"regions\": ";
+    place.bytes.append(", \"regions\": "sv);
     AppendRegions(place.bytes, answer.regions->records);
-    place.bytes += ", \"notice\": null}\n";
+    place.bytes.append(", \"notice\": null}\n"sv);
     return place;
   }
 
   void AppendRegions(std::string& out, const std::vector<format::RegionRecord>& records) {
     out += '[';
     for (const format::RegionRecord& record : records) {
-      if (&record != records.data()) out += ", ";
+      if (&record != records.data()) out.append(", "sv);
       std::string name;
-      out += "{\"province\": ";
+      out.append("{\"province\": "sv);
       texts_.AppendUtf8Lossy(record.province, name);
       AppendJsonString(out, name);
-      out += ", \"city\": ";
+      out.append(", \"city\": "sv);
       name.clear();
       texts_.AppendUtf8Lossy(record.city, name);
       AppendJsonString(out, name);
-      out += ", \"postcode\": \"";
+      out.append(", \"postcode\": \""sv);
       out += PostcodeText(record.postcode);
-      out += "\", \"area_code\": \"";
+      out.append("\", \"area_code\": \""sv);
       out += AreaCodeText(record.area_code);
-      out += "\"}";
+      out.append("\"}"sv);
     }
     out += ']';
   }
@@ -174,9 +194,11 @@ class JsonWriter final : public AnswerWriter {
   const bool mobile_;
   AnswerTexts texts_;
   KeptRenderings places_;
+  std::optional<AnswerTexts::AroundNumber> around_number_;  // escaped
   std::string text_;
   std::string caption_;
-  std::string number_;
+  std::string number_;  // escaped
+  std::string line_;    // the number's line, escaped
 };
 
 }  // namespace

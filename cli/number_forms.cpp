@@ -1,5 +1,6 @@
 #include "cli/number_forms.h"
 
+#include <algorithm>
 #include <array>
 
 namespace guishudi::cli {
@@ -40,6 +41,12 @@ std::optional<std::string> ReduceMobileNumber(std::string_view text, TextEncodin
   const FullWidth& forms = encoding == TextEncoding::kUtf8 ? kUtf8Forms : kGbkForms;
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+
+  // The common case, a number written as digits alone.
+  if (!text.empty() && text.size() <= 11 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::string(text);
+  }
 
   std::string digits;
   bool plus = false;

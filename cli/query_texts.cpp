@@ -15,6 +15,7 @@ std::string NoticeLine(const Notice& notice) {
 }
 
 std::string CutToInputField(std::string text) {
+  if (text.size() <= kMaxInputSize) return text;  // whole characters or not, all of it fits
   std::size_t kept = 0;
   while (kept < text.size()) {
     const std::size_t width = static_cast<unsigned char>(text[kept]) >= 0x81 ? 2 : 1;

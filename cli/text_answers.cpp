@@ -9,10 +9,14 @@
 namespace guishudi::cli {
 namespace {
 
+using namespace std::literals;
+
 class TextWriter final : public AnswerWriter {
  public:
   explicit TextWriter(const Options& options)
-      : raw_(options.raw), line_end_(options.raw ? "\r\n" : "\n") {}
+      : raw_(options.raw), line_end_(options.raw ? "\r\n" : "\n") {
+    if (!raw_) around_number_ = texts_.NumberLineAround();
+  }
 
   void Error(std::string& out, std::optional<std::string_view> input,
              std::string_view why) override {
@@ -56,7 +60,14 @@ class TextWriter final : public AnswerWriter {
           Shown(answer.place->lines, made.bytes) && Shown(answer.regions->text, made.bytes);
       return made;
     });
-    if (!place.showable || !Shown(MobileNumberLine(answer.number), text_)) return false;
+    if (!place.showable) return false;
+    if (around_number_) {
+      text_ += around_number_->before;
+      if (!Shown(answer.number, text_)) return false;
+      text_ += around_number_->after;
+    } else if (!Shown(MobileNumberLine(answer.number), text_)) {
+      return false;
+    }
     text_ += place.bytes;
     return true;
   }
@@ -84,6 +95,7 @@ class TextWriter final : public AnswerWriter {
   const std::string_view line_end_;
   AnswerTexts texts_;
   KeptRenderings places_;
+  std::optional<AnswerTexts::AroundNumber> around_number_;  // in UTF-8, not with --raw
   std::string text_;
   bool first_ = true;
 };

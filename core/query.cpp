@@ -275,15 +275,16 @@ class QuerySession::Regions {
 
   void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
     if (slot >= kMaxTabledEntries) return;
-    if (slot >= ids.size()) {
-      const std::size_t before = ids.capacity();
-      const std::size_t wanted = std::max(slot + 1, ids.size() * 2);
-      const std::size_t added = (wanted - before) * sizeof(std::uint32_t);
-      if (wanted > before && kept_bytes_ + added > kMaxKeptBytes) return;
-      if (wanted > before) kept_bytes_ += added;
+    if (slot >= ids.capacity()) {
+      // Grown by doubling, so that entries met in rising order cost no
+      // copy each; what it grows by is counted.
+      const std::size_t wanted = std::max(slot + 1, ids.capacity() * 2);
+      const std::size_t added = (wanted - ids.capacity()) * sizeof(std::uint32_t);
+      if (kept_bytes_ + added > kMaxKeptBytes) return;
+      kept_bytes_ += added;
       ids.reserve(wanted);
-      ids.resize(slot + 1, 0);
     }
+    if (slot >= ids.size()) ids.resize(slot + 1, 0);
     ids[slot] = id;
   }
 

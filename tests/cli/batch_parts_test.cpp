@@ -90,7 +90,8 @@ TEST(CsvTest, ReadsTheFieldAskedFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " #" + std::to_string(c.column));
-    EXPECT_EQ(FieldOf(c.line, c.column), c.field);
+    std::string buffer;
+    EXPECT_EQ(FieldOf(c.line, c.column, buffer), c.field);
   }
 }
 
