@@ -21,6 +21,9 @@ void AppendJsonString(std::string& out, std::string_view text);
 // can be written in pieces.
 void AppendJsonEscaped(std::string& out, std::string_view text);
 
+// The string literal of text, or null for nothing.
+void AppendJsonStringOrNull(std::string& out, std::optional<std::string_view> text);
+
 // The length of the well-formed UTF-8 character at the start of text, or 0
 // when it does not start with one (overlong forms, surrogates and code
 // points above U+10FFFF are not well formed).

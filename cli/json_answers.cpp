@@ -50,11 +50,8 @@ class JsonWriter final : public AnswerWriter {
         Open(out, input, "notice");
         AppendJsonString(out, text_);
         out.append(", \"caption\": "sv);
-        if (answer.notice.plain()) {
-          out.append("null"sv);
-        } else {
-          AppendJsonString(out, caption_);
-        }
+        AppendJsonStringOrNull(
+            out, answer.notice.plain() ? std::nullopt : std::optional<std::string_view>(caption_));
         Unanswered(out, text_);
         return;
       }
@@ -77,11 +74,7 @@ class JsonWriter final : public AnswerWriter {
  private:
   void Open(std::string& out, std::optional<std::string_view> input, std::string_view kind) {
     out.append("{\"input\": "sv);
-    if (input) {
-      AppendJsonString(out, *input);
-    } else {
-      out.append("null"sv);
-    }
+    AppendJsonStringOrNull(out, input);
     out.append(", \"kind\": \""sv);
     out += kind;
     out.append("\", \"text\": "sv);
@@ -94,11 +87,7 @@ class JsonWriter final : public AnswerWriter {
       out.append(", \"city\": null, \"card_type\": null"sv);
     }
     out.append(", \"regions\": null, \"notice\": "sv);
-    if (notice) {
-      AppendJsonString(out, *notice);
-    } else {
-      out.append("null"sv);
-    }
+    AppendJsonStringOrNull(out, notice);
     out.append("}\n"sv);
   }
 
