@@ -155,7 +155,7 @@ QueryAnswer Run(const DataFile& db, Regions& regions, int mode, std::string_view
 // the allocator's own header. Counted so that the bound is the memory
 // really held, not only the text.
 std::size_t HeapBytes(const std::string& s) {
-  constexpr std::size_t kInlineCapacity = std::string().capacity();
+  static const std::size_t kInlineCapacity = std::string().capacity();
   return s.capacity() > kInlineCapacity ? s.capacity() + 1 + 16 : 0;
 }
 
