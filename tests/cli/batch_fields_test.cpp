@@ -54,6 +54,19 @@ TEST(BatchFieldsTest, EveryFieldSaysWhatTheTextSays) {
 
   std::vector<std::string> numbers;
   for (int i = 0; i < 3000; ++i) numbers.push_back(std::to_string(1300000 + i) + "5678");
+  // Lines of random bytes too, from a fixed seed: every answer must still
+  // be valid JSON and a valid CSV row.
+  std::uint32_t state = 20240601;
+  for (int i = 0; i < 2000; ++i) {
+    std::string line;
+    for (int n = static_cast<int>(state % 40); n > 0; --n) {
+      state = state * 1664525u + 1013904223u;
+      const auto byte = static_cast<char>(state >> 24);
+      if (byte != '\n') line.push_back(byte);
+    }
+    state = state * 1664525u + 1013904223u;
+    numbers.push_back(line);
+  }
   for (const std::string odd : {"", "130", "1400000", "福建😀", "\xff", "=1+1", "+86 130 0000 1234",
                                 "\"13000001234\",\"x\"", "1300001福建"}) {
     numbers.push_back(odd);

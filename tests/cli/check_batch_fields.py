@@ -8,6 +8,7 @@ CSV_GBK are the outputs of --format json, csv and csv --encoding gbk for the
 same input. Prints what disagrees and exits 1, or exits 0.
 """
 import csv
+import io
 import json
 import sys
 
@@ -128,7 +129,7 @@ def main():
         content = f.read()
     if not content.startswith("\ufeff"):
         problem("csv", "no byte-order mark")
-    rows = list(csv.reader(content.lstrip("\ufeff").splitlines(keepends=True), strict=True))
+    rows = list(csv.reader(io.StringIO(content[1:], newline=""), strict=True))
     with open(gbk_path, newline="", encoding="gbk") as f:
         gbk_rows = list(csv.reader(f, strict=True))
     if rows[0] != ["input", "number", "place", "province", "city", "card_type", "postcodes",
