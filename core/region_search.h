@@ -2,6 +2,7 @@
 // numbered line per match.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,13 @@ struct RegionSearch {
   std::string text;  // GBK; the no-match text when nothing matched
 };
 
-// Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF.
-// A postcode below 100000 keeps its leading zeros to six digits, since the
-// file stores 010000 as 10000 and "10000" is not a postcode.
+// Appends the digits of a postcode; one below 100000 keeps its leading
+// zeros to format::kPostcodeDigits, since the file stores 010000 as 10000
+// and "10000" is not a postcode.
+void AppendPostcode(std::string& out, std::int32_t postcode);
+
+// Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF,
+// the postcode as AppendPostcode writes it.
 void AppendRegionLine(std::string& out, int n, const format::RegionView& record);
 void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record);
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "core/gbk_texts.h"
 #include "cli/gbk_codec.h"
+#include "core/gbk_texts.h"
 #include "tools/postcodes.h"
 
 namespace guishudi::tools {
@@ -43,14 +43,6 @@ constexpr std::array<SharedCode, 7> kSharedCodes = {{
     {"甘肃", "嘉峪关", 937},  // with 酒泉
 }};
 
-bool StartsWith(std::string_view text, std::string_view part) {
-  return text.substr(0, part.size()) == part;
-}
-
-bool EndsWith(std::string_view text, std::string_view part) {
-  return text.size() >= part.size() && text.substr(text.size() - part.size()) == part;
-}
-
 // The province table in UTF-8, converted from the bytes the lookup uses so
 // that both always agree.
 const std::vector<std::string>& Provinces() {
@@ -77,7 +69,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
 
 bool IsCitySuffix(std::string_view rest) {
   return std::find(kCitySuffixes.begin(), kCitySuffixes.end(), rest) != kCitySuffixes.end() ||
-         EndsWith(rest, kAutonomousPrefecture);
+         rest.ends_with(kAutonomousPrefecture);
 }
 
 // The table entry of the province whose short name, followed by a usual
@@ -85,7 +77,7 @@ bool IsCitySuffix(std::string_view rest) {
 const CityPostcode* FindCity(std::string_view province, std::string_view name) {
   const CityPostcode* best = nullptr;
   for (const CityPostcode& entry : CityPostcodes()) {
-    if (entry.province != province || !StartsWith(name, entry.city)) continue;
+    if (entry.province != province || !name.starts_with(entry.city)) continue;
     if (!IsCitySuffix(name.substr(entry.city.size()))) continue;
     if (best == nullptr || entry.city.size() > best->city.size()) best = &entry;
   }
@@ -125,7 +117,7 @@ RegionTable BuildRegionTable(const std::function<std::string(int)>& describe) {
 
     const std::string* province = nullptr;
     for (const std::string& candidate : Provinces()) {
-      if (!candidate.empty() && StartsWith(description, candidate)) {
+      if (!candidate.empty() && description.starts_with(candidate)) {
         province = &candidate;
         break;
       }
@@ -135,7 +127,7 @@ RegionTable BuildRegionTable(const std::function<std::string(int)>& describe) {
       continue;
     }
     std::string_view rest = std::string_view(description).substr(province->size());
-    if (StartsWith(rest, kProvinceSuffix)) rest.remove_prefix(kProvinceSuffix.size());
+    if (rest.starts_with(kProvinceSuffix)) rest.remove_prefix(kProvinceSuffix.size());
 
     bool first = true;
     for (const std::string_view written : Split(rest, kListSeparator)) {

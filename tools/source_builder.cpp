@@ -6,24 +6,21 @@
 #include <map>
 #include <string_view>
 
+#include "cli/gbk_codec.h"
+#include "core/address_format.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/place_match.h"
+#include "core/region_search.h"
+#include "core/source_lines.h"
+#include "core/source_parser.h"
 #include "tools/card_types.h"
-#include "cli/gbk_codec.h"
 
 namespace guishudi::tools {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kSeparator = '*';
-// The prefix ranges of the mobile lookup, in the order of the index.
-constexpr int kRanges[][2] = {{1300000, 1400000}, {1500000, 1600000}};
-// Limits of the database: a prefix text is read into a 100-byte area with a
-// zero after it, and a region record holds both names and their two zeros
-// in 25 bytes.
-constexpr std::size_t kMaxPrefixText = 99;
-constexpr std::size_t kMaxRegionNames = 23;
+constexpr char kSeparator = kFieldSeparator;
 
 // A region record in the bytes it is written with.
 struct GbkRegion {
@@ -40,8 +37,8 @@ std::string AreaCodeText(int area_code) {
 }
 
 std::string PostcodeText(std::int32_t postcode) {
-  std::string digits = std::to_string(postcode);
-  if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
+  std::string digits;
+  AppendPostcode(digits, postcode);
   return digits;
 }
 
@@ -63,24 +60,10 @@ std::string Header(std::size_t count, std::string_view name) {
   return std::to_string(count) + kSeparator + std::string(name) + std::string(kLineEnd);
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find(kLineEnd);
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + kLineEnd.size());
-  }
-  return lines;
-}
-
-std::string_view Field(std::string_view line, int index) {
-  for (int i = 0; i < index; ++i) {
-    const std::size_t at = line.find(kSeparator);
-    if (at == std::string_view::npos) return {};
-    line.remove_prefix(at + 1);
-  }
-  return line.substr(0, line.find(kSeparator));
+// The text of a header line after its count.
+std::string_view HeaderName(std::string_view line) {
+  const std::size_t star = line.find(kSeparator);
+  return star == std::string_view::npos ? std::string_view() : line.substr(star + 1);
 }
 
 }  // namespace
@@ -102,7 +85,7 @@ BuildOutcome BuildSources(const PlaceSource& source) {
     if (!province.ok() || !city.ok()) {
       return {"no GBK form for " + record.province + record.city, {}};
     }
-    if (province.bytes.size() + city.bytes.size() > kMaxRegionNames) {
+    if (province.bytes.size() + city.bytes.size() > format::kMaxProvinceAndCitySize) {
       return {"names too long for a region record: " + record.province + record.city, {}};
     }
     region_lines += province.bytes + kSeparator + city.bytes + kSeparator +
@@ -122,9 +105,9 @@ BuildOutcome BuildSources(const PlaceSource& source) {
   std::map<std::string, Place> places;
   std::map<std::string_view, std::string> card_types;
   std::string prefix_lines;
-  prefix_lines.reserve(200000 * 40);
-  for (const auto& range : kRanges) {
-    for (int prefix = range[0]; prefix < range[1]; ++prefix) {
+  prefix_lines.reserve(std::size_t{format::kCompletePrefixCount} * 40);
+  for (const format::MobileBlock& block : format::kMobileBlocks) {
+    for (int prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
       const std::string place = source.mobile_place(prefix);
       std::string gbk_place(gbk::kUnknown);
       int area_code = 0;
@@ -158,7 +141,7 @@ BuildOutcome BuildSources(const PlaceSource& source) {
       }
       const std::string& gbk_type = type_it->second;
       if (gbk_type.empty()) return {"no GBK form for a card type", {}};
-      if (gbk_place.size() + 1 + gbk_type.size() > kMaxPrefixText) {
+      if (gbk_place.size() + 1 + gbk_type.size() > format::kMaxPrefixTextSize) {
         return {"prefix text too long for " + std::to_string(prefix), {}};
       }
 
@@ -184,7 +167,7 @@ BuildOutcome CutSample(const Sources& full, int prefix_lines,
   BuildOutcome outcome;
   Sources& out = outcome.sources;
 
-  const std::vector<std::string_view> prefixes = Lines(full.prefix_text);
+  const std::vector<std::string_view> prefixes = SplitLines(full.prefix_text);
   if (prefix_lines < 0 || static_cast<std::size_t>(prefix_lines) + 1 > prefixes.size()) {
     return {"the full sources have fewer prefixes than the sample asks for", {}};
   }
@@ -203,16 +186,18 @@ BuildOutcome CutSample(const Sources& full, int prefix_lines,
     if (!province.ok() || !name.ok()) return {"no GBK form for " + city.province + city.city, {}};
     wanted.emplace_back(province.bytes, name.bytes);
   }
-  const std::vector<std::string_view> regions = Lines(full.region_text);
+  const std::vector<std::string_view> regions = SplitLines(full.region_text);
   std::string region_body;
   std::size_t count = 0;
   for (std::size_t i = 1; i < regions.size(); ++i) {
-    const std::pair<std::string, std::string> names(Field(regions[i], 0), Field(regions[i], 1));
+    const auto fields = SplitFields(regions[i]);
+    if (!fields) continue;
+    const std::pair<std::string, std::string> names((*fields)[0], (*fields)[1]);
     if (std::find(wanted.begin(), wanted.end(), names) == wanted.end()) continue;
     region_body += std::string(regions[i]) + std::string(kLineEnd);
     ++count;
   }
-  out.region_text = Header(count, Field(regions.empty() ? "" : regions[0], 1)) + region_body;
+  out.region_text = Header(count, HeaderName(regions.empty() ? "" : regions[0])) + region_body;
   out.report.region_records = static_cast<int>(count);
   return outcome;
 }

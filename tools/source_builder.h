@@ -43,8 +43,8 @@ struct BuildOutcome {
   [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Every prefix from 1300000 to 1399999 and from 1500000 to 1599999, and a
-// region record for each city of a known area code that has a postcode.
+// Every prefix of format::kMobileBlocks, in index order, and a region record for each city of a
+// known area code that has a postcode.
 [[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source);
 
 // A small consistent cut of full sources: the first prefix_lines prefixes,

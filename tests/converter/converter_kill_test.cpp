@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/address_format.h"
 #include "core/file_names.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
@@ -30,9 +31,10 @@ const std::string kCli = GUISHUDI_CLI_PATH;
 // Full-size sources, so that the writing itself, not only the fixed pause,
 // takes long enough to be hit.
 std::string PrefixSource() {
-  std::string text = "200000*\r\n";
-  for (int i = 0; i < 200000; ++i) {
-    const int prefix = i < 100000 ? 1300000 + i : 1400000 + i;
+  constexpr std::int32_t kCount = format::kCompletePrefixCount;
+  std::string text = std::to_string(kCount) + "*\r\n";
+  for (std::int32_t i = 0; i < kCount; ++i) {
+    const std::int32_t prefix = *format::EntryPrefix(i);
     text += std::to_string(prefix) + "*0591*" + Gbk(i % 2 == 0 ? "福建福州" : "上海") + "*" +
             Gbk("全球通") + "\r\n";
   }

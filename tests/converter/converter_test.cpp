@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "core/address_format.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/query.h"
@@ -192,11 +193,11 @@ TEST(ConvertDatabase, TheNewDatabaseAnswersQueries) {
 }
 
 TEST(ConvertDatabase, AFullPrefixSourceFillsEveryEntry) {
-  constexpr int kCount = 200000;
-  std::string prefixes = "200000*\r\n";
+  constexpr int kCount = format::kCompletePrefixCount;
+  std::string prefixes = std::to_string(kCount) + "*\r\n";
   std::vector<test::Prefix> expected;
   for (int i = 0; i < kCount; ++i) {
-    const int prefix = i < 100000 ? 1300000 + i : 1400000 + i;
+    const std::int32_t prefix = *format::EntryPrefix(i);
     const std::string name = "P" + std::to_string(i);
     prefixes += std::to_string(prefix) + "*0*" + name + "*T\r\n";
     expected.push_back({name, "T"});

@@ -43,6 +43,27 @@ TEST(AddressFormatTest, PrefixMapsToItsIndexEntry) {
   }
 }
 
+// Every entry of the index belongs to exactly one prefix and back, and a
+// table of further blocks is walked the same way.
+TEST(AddressFormatTest, EntriesAndPrefixesMapBothWays) {
+  for (std::int32_t entry = 0; entry < format::kCompletePrefixCount; ++entry) {
+    const std::optional<std::int32_t> prefix = format::EntryPrefix(entry);
+    ASSERT_TRUE(prefix) << entry;
+    ASSERT_EQ(format::PrefixEntry(*prefix), entry) << *prefix;
+  }
+  EXPECT_EQ(format::EntryPrefix(-1), std::nullopt);
+  EXPECT_EQ(format::EntryPrefix(format::kCompletePrefixCount), std::nullopt);
+
+  constexpr std::array<format::MobileBlock, 2> kFurther = {
+      {{1400000, 1500000, 0}, {1600000, 2000000, 100000}}};
+  static_assert(format::BlocksFollowEachOther(kFurther));
+  EXPECT_EQ(format::EntryCount(kFurther), 500000);
+  EXPECT_EQ(format::EntryInBlocks(kFurther, 1499999), 99999);
+  EXPECT_EQ(format::EntryInBlocks(kFurther, 1600000), 100000);
+  EXPECT_EQ(format::EntryInBlocks(kFurther, 1300000), std::nullopt);
+  EXPECT_EQ(format::PrefixInBlocks(kFurther, 499999), 1999999);
+}
+
 // The four stored forms of a prefix text, written and read back through the
 // zero-filled reading area.
 TEST(AddressFormatTest, PrefixTextEncodingsRoundTrip) {
