@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/gbk_codec.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "codec/gbk_codec.h"
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
@@ -16,6 +16,14 @@
 #include "core/query.h"
 
 namespace guishudi::cli {
+
+using codec::CodecError;
+using codec::Conversion;
+using codec::Describe;
+using codec::GbkCodec;
+using codec::GbkToUtf8;
+using codec::Utf8ToGbk;
+
 namespace {
 
 constexpr std::string_view kProgram = "guishudi-cli: ";

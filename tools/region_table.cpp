@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "cli/gbk_codec.h"
+#include "codec/gbk_codec.h"
 #include "core/gbk_texts.h"
 #include "tools/postcodes.h"
 
@@ -49,7 +49,7 @@ const std::vector<std::string>& Provinces() {
   static const std::vector<std::string> provinces = [] {
     std::vector<std::string> out;
     for (const std::string_view gbk : gbk::kProvinceTable) {
-      out.push_back(cli::GbkToUtf8(gbk).bytes);
+      out.push_back(codec::GbkToUtf8(gbk).bytes);
     }
     return out;
   }();

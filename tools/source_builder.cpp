@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "cli/gbk_codec.h"
+#include "codec/gbk_codec.h"
 #include "core/address_format.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
@@ -80,8 +80,8 @@ BuildOutcome BuildSources(const PlaceSource& source) {
   std::vector<GbkRegion> regions;
   std::string region_lines;
   for (const RegionRecord& record : table.records) {
-    const cli::Conversion province = cli::Utf8ToGbk(record.province);
-    const cli::Conversion city = cli::Utf8ToGbk(record.city);
+    const codec::Conversion province = codec::Utf8ToGbk(record.province);
+    const codec::Conversion city = codec::Utf8ToGbk(record.city);
     if (!province.ok() || !city.ok()) {
       return {"no GBK form for " + record.province + record.city, {}};
     }
@@ -94,7 +94,7 @@ BuildOutcome BuildSources(const PlaceSource& source) {
     regions.push_back({province.bytes, city.bytes, record.own_code, record.area_code});
   }
   report.region_records = static_cast<int>(regions.size());
-  out.region_text = Header(regions.size(), cli::Utf8ToGbk("全国邮编与区号").bytes) + region_lines;
+  out.region_text = Header(regions.size(), codec::Utf8ToGbk("全国邮编与区号").bytes) + region_lines;
 
   // Each distinct place is converted and looked up once: 200000 prefixes
   // name only a few hundred places.
@@ -114,7 +114,7 @@ BuildOutcome BuildSources(const PlaceSource& source) {
       if (!place.empty()) {
         auto [it, inserted] = places.try_emplace(place);
         if (inserted) {
-          const cli::Conversion converted = cli::Utf8ToGbk(place);
+          const codec::Conversion converted = codec::Utf8ToGbk(place);
           if (!converted.ok() || converted.bytes.empty() ||
               converted.bytes.find(kSeparator) != std::string::npos) {
             return {"unusable place name for " + std::to_string(prefix) + ": " + place, {}};
@@ -132,7 +132,7 @@ BuildOutcome BuildSources(const PlaceSource& source) {
       const std::string_view card_type = CardTypeOfPrefix(prefix);
       auto [type_it, new_type] = card_types.try_emplace(card_type);
       if (new_type) {
-        const cli::Conversion converted = cli::Utf8ToGbk(card_type);
+        const codec::Conversion converted = codec::Utf8ToGbk(card_type);
         if (card_type.empty()) {
           type_it->second = gbk::kUnknown;
         } else if (converted.ok()) {
@@ -181,8 +181,8 @@ BuildOutcome CutSample(const Sources& full, int prefix_lines,
 
   std::vector<std::pair<std::string, std::string>> wanted;
   for (const SampleCity& city : cities) {
-    const cli::Conversion province = cli::Utf8ToGbk(city.province);
-    const cli::Conversion name = cli::Utf8ToGbk(city.city);
+    const codec::Conversion province = codec::Utf8ToGbk(city.province);
+    const codec::Conversion name = codec::Utf8ToGbk(city.city);
     if (!province.ok() || !name.ok()) return {"no GBK form for " + city.province + city.city, {}};
     wanted.emplace_back(province.bytes, name.bytes);
   }
