@@ -2,6 +2,7 @@
 #pragma once
 #include <string_view>
 #include <utility>
+
 #include "core/gbk_texts.h"
 
 namespace guishudi::test {
