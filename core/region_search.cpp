@@ -33,13 +33,8 @@ void AppendRegionLine(std::string& out, int n, const format::RegionView& record)
   out.append("\r\n");
 }
 
-void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record) {
-  AppendRegionLine(
-      out, n, format::RegionView{record.province, record.city, record.postcode, record.area_code});
-}
-
 RegionSearch FinishSearch(ReadStatus status, std::string lines) {
-  if (status != ReadStatus::kOk) return {status, {}};
+  if (!status.ok()) return {status, {}};
   if (lines.empty()) lines = gbk::kNoMatch;
   return {ReadStatus::kOk, std::move(lines)};
 }

@@ -12,7 +12,7 @@
 namespace guishudi {
 
 struct RegionSearch {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   std::string text;  // GBK; the no-match text when nothing matched
 };
 
@@ -24,7 +24,6 @@ void AppendPostcode(std::string& out, std::int32_t postcode);
 // Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF,
 // the postcode as AppendPostcode writes it.
 void AppendRegionLine(std::string& out, int n, const format::RegionView& record);
-void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record);
 
 // The search's result from the lines found: the no-match text for none,
 // and no text at all for a section that could not be read.
@@ -57,7 +56,7 @@ template <typename Matches>
 // Scans a region section already in memory (see ReadRegionSection).
 template <typename Matches>
 [[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
-  if (section.status != ReadStatus::kOk) return FinishSearch(section.status, {});
+  if (!section.status.ok()) return FinishSearch(section.status, {});
   std::string lines;
   int n = 0;
   AppendMatchingRegions(lines, n, section.records, matches);

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_error.h"
+
 namespace guishudi {
 
 inline constexpr char kFieldSeparator = '*';
@@ -46,6 +48,7 @@ struct SourceFault {
   };
 
   Kind kind = Kind::kNone;
+  FileError read_error;  // for kUnreadable: what the system said
   std::size_t line = 0;  // 1-based physical line; 0 for the file as a whole
   std::int32_t header_count = 0;
   std::size_t counted_lines = 0;

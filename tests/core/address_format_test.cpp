@@ -9,6 +9,7 @@
 
 #include "core/region_search.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/region_records.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -243,7 +244,7 @@ TEST(AddressFormatTest, RegionLineFormat) {
     SCOPED_TRACE(c.name);
     format::RegionRecord record{Gbk(c.province), Gbk(c.city), c.postcode, c.area_code};
     std::string out = "kept";
-    AppendRegionLine(out, c.n, record);
+    AppendRegionLine(out, c.n, test::ViewOf(record));
     EXPECT_TRUE(test::SameGbk(out, "kept" + Gbk(c.expected)));
   }
 }

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(db.Usable());
   for (const int mode : {0, 1, 2, 3}) {
-    const QueryOutcome outcome = RunQuery(db, mode, "1300000", false);
+    const QueryOutcome outcome = RunQuery(db, QueryModeOfIndex(mode), "1300000", false);
     // What the converter wrote, the reader must take as sound.
     Check(outcome.kind == QueryOutcome::Kind::kResult);
   }
