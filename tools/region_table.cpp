@@ -91,11 +91,60 @@ std::string_view Unalias(std::string_view name) {
   return name;
 }
 
-bool HasRecord(const std::vector<RegionRecord>& records, std::string_view province,
+bool HasRecord(const std::vector<RegionEntry>& records, std::string_view province,
                std::string_view city, int area_code) {
-  return std::any_of(records.begin(), records.end(), [&](const RegionRecord& r) {
+  return std::any_of(records.begin(), records.end(), [&](const RegionEntry& r) {
     return r.province == province && r.city == city && r.area_code == area_code;
   });
+}
+
+// The province named at the start of a description, or nothing.
+const std::string* ProvinceOf(std::string_view description) {
+  for (const std::string& candidate : Provinces()) {
+    if (!candidate.empty() && description.starts_with(candidate)) return &candidate;
+  }
+  return nullptr;
+}
+
+// The records of the cities one area code's description names, in its
+// order; the first is the one whose code it is.
+void AddDescribedCities(RegionTable& table, int code, const std::string& description) {
+  const std::string* province = ProvinceOf(description);
+  if (province == nullptr) {
+    table.unreadable.push_back(description);
+    return;
+  }
+  std::string_view rest = std::string_view(description).substr(province->size());
+  if (rest.starts_with(kProvinceSuffix)) rest.remove_prefix(kProvinceSuffix.size());
+
+  bool first = true;
+  for (const std::string_view written : Split(rest, kListSeparator)) {
+    const std::string_view name = Unalias(written);
+    const CityPostcode* city = FindCity(*province, name);
+    if (city == nullptr) {
+      table.left_out.push_back({*province, std::string(name), code});
+    } else if (!HasRecord(table.records, city->province, city->city, code)) {
+      table.records.push_back(
+          {std::string(city->province), std::string(city->city), city->postcode, code, first});
+    }
+    first = false;
+  }
+}
+
+// The cities that share a neighbour's code, where the geocoder knows the
+// code at all.
+void AddSharedCodes(RegionTable& table, const std::vector<int>& described) {
+  for (const SharedCode& shared : kSharedCodes) {
+    if (std::find(described.begin(), described.end(), shared.area_code) == described.end()) {
+      continue;
+    }
+    const CityPostcode* city = FindCity(shared.province, shared.city);
+    if (city != nullptr &&
+        !HasRecord(table.records, city->province, city->city, shared.area_code)) {
+      table.records.push_back({std::string(city->province), std::string(city->city), city->postcode,
+                               shared.area_code, true});
+    }
+  }
 }
 
 }  // namespace
@@ -114,50 +163,12 @@ RegionTable BuildRegionTable(const std::function<std::string(int)>& describe) {
     const std::string description = describe(code);
     if (description.empty()) continue;
     described.push_back(code);
-
-    const std::string* province = nullptr;
-    for (const std::string& candidate : Provinces()) {
-      if (!candidate.empty() && description.starts_with(candidate)) {
-        province = &candidate;
-        break;
-      }
-    }
-    if (province == nullptr) {
-      table.unreadable.push_back(description);
-      continue;
-    }
-    std::string_view rest = std::string_view(description).substr(province->size());
-    if (rest.starts_with(kProvinceSuffix)) rest.remove_prefix(kProvinceSuffix.size());
-
-    bool first = true;
-    for (const std::string_view written : Split(rest, kListSeparator)) {
-      const std::string_view name = Unalias(written);
-      const CityPostcode* city = FindCity(*province, name);
-      if (city == nullptr) {
-        table.left_out.push_back({*province, std::string(name), code});
-      } else if (!HasRecord(table.records, city->province, city->city, code)) {
-        table.records.push_back(
-            {std::string(city->province), std::string(city->city), city->postcode, code, first});
-      }
-      first = false;
-    }
+    AddDescribedCities(table, code, description);
   }
-
-  for (const SharedCode& shared : kSharedCodes) {
-    // Only where the geocoder knows the code at all.
-    if (std::find(described.begin(), described.end(), shared.area_code) == described.end()) {
-      continue;
-    }
-    const CityPostcode* city = FindCity(shared.province, shared.city);
-    if (city != nullptr &&
-        !HasRecord(table.records, city->province, city->city, shared.area_code)) {
-      table.records.push_back({std::string(city->province), std::string(city->city), city->postcode,
-                               shared.area_code, true});
-    }
-  }
+  AddSharedCodes(table, described);
   std::stable_sort(
       table.records.begin(), table.records.end(),
-      [](const RegionRecord& a, const RegionRecord& b) { return a.area_code < b.area_code; });
+      [](const RegionEntry& a, const RegionEntry& b) { return a.area_code < b.area_code; });
   return table;
 }
 

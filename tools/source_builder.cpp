@@ -66,6 +66,114 @@ std::string_view HeaderName(std::string_view line) {
   return star == std::string_view::npos ? std::string_view() : line.substr(star + 1);
 }
 
+// The region source: its text, and the GBK records the prefixes' places
+// are matched against. An error text when a record cannot be written.
+std::string BuildRegionText(const RegionTable& table, std::string& text,
+                            std::vector<GbkRegion>& regions) {
+  std::string lines;
+  for (const RegionEntry& entry : table.records) {
+    const codec::Conversion province = codec::Utf8ToGbk(entry.province);
+    const codec::Conversion city = codec::Utf8ToGbk(entry.city);
+    if (!province.ok() || !city.ok()) return "no GBK form for " + entry.province + entry.city;
+    if (province.bytes.size() + city.bytes.size() > format::kMaxProvinceAndCitySize) {
+      return "names too long for a region record: " + entry.province + entry.city;
+    }
+    lines += province.bytes + kSeparator + city.bytes + kSeparator + PostcodeText(entry.postcode) +
+             kSeparator + AreaCodeText(entry.area_code) + std::string(kLineEnd);
+    regions.push_back({province.bytes, city.bytes, entry.own_code, entry.area_code});
+  }
+  text = Header(regions.size(), codec::Utf8ToGbk("全国邮编与区号").bytes) + lines;
+  return {};
+}
+
+// The lines of the prefix source. Each distinct place is converted and
+// looked up once, and each card type converted once: 200000 prefixes name
+// only a few hundred places and a handful of types.
+class PrefixLines {
+ public:
+  PrefixLines(const std::vector<GbkRegion>& regions, BuildReport& report)
+      : regions_(regions), report_(report) {
+    body_.reserve(std::size_t{format::kCompletePrefixCount} * 40);
+  }
+
+  // Appends the line of prefix, whose place (UTF-8) is empty when unknown;
+  // an error text when it cannot be written.
+  std::string Append(int prefix, const std::string& place) {
+    const Place* known = nullptr;
+    if (!place.empty()) {
+      known = PlaceOf(place);
+      if (known == nullptr)
+        return "unusable place name for " + std::to_string(prefix) + ": " + place;
+      ++report_.known_prefixes;
+    }
+    const std::string& gbk_place = known != nullptr ? known->gbk : kUnknownPlace;
+    const int area_code = known != nullptr ? known->area_code : 0;
+    const std::string& gbk_type = CardTypeText(CardTypeOfPrefix(prefix));
+    if (gbk_type.empty()) return "no GBK form for a card type";
+    if (gbk_place.size() + 1 + gbk_type.size() > format::kMaxPrefixTextSize) {
+      return "prefix text too long for " + std::to_string(prefix);
+    }
+
+    body_ += std::to_string(prefix);
+    body_ += kSeparator;
+    body_ += area_code == 0 ? std::string("0") : AreaCodeText(area_code);
+    body_ += kSeparator;
+    body_ += gbk_place;
+    body_ += kSeparator;
+    body_ += gbk_type;
+    body_ += kLineEnd;
+    ++report_.prefixes;
+    return {};
+  }
+
+  [[nodiscard]] int places() const { return static_cast<int>(places_.size()); }
+  [[nodiscard]] const std::string& body() const { return body_; }
+
+ private:
+  struct Place {
+    std::string gbk;
+    int area_code = 0;
+  };
+
+  // The place's GBK name and area code, or nothing for a name that cannot
+  // be written into the source.
+  const Place* PlaceOf(const std::string& place) {
+    auto [it, inserted] = places_.try_emplace(place);
+    if (inserted) {
+      const codec::Conversion converted = codec::Utf8ToGbk(place);
+      if (!converted.ok() || converted.bytes.empty() ||
+          converted.bytes.find(kSeparator) != std::string::npos) {
+        places_.erase(it);
+        return nullptr;
+      }
+      it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions_)};
+      if (it->second.area_code == 0) report_.unmatched_places.push_back(place);
+    }
+    return &it->second;
+  }
+
+  // The GBK form of a card type, "未知" for none, empty when it has none.
+  const std::string& CardTypeText(std::string_view card_type) {
+    auto [it, inserted] = card_types_.try_emplace(card_type);
+    if (inserted) {
+      const codec::Conversion converted = codec::Utf8ToGbk(card_type);
+      if (card_type.empty()) {
+        it->second = gbk::kUnknown;
+      } else if (converted.ok()) {
+        it->second = converted.bytes;
+      }
+    }
+    return it->second;
+  }
+
+  const std::string kUnknownPlace = std::string(gbk::kUnknown);
+  const std::vector<GbkRegion>& regions_;
+  BuildReport& report_;
+  std::map<std::string, Place> places_;
+  std::map<std::string_view, std::string> card_types_;
+  std::string body_;
+};
+
 }  // namespace
 
 BuildOutcome BuildSources(const PlaceSource& source) {
@@ -76,108 +184,42 @@ BuildOutcome BuildSources(const PlaceSource& source) {
   const RegionTable table = BuildRegionTable(source.fixed_line_place);
   report.left_out = table.left_out;
   report.unreadable = table.unreadable;
-
   std::vector<GbkRegion> regions;
-  std::string region_lines;
-  for (const RegionRecord& record : table.records) {
-    const codec::Conversion province = codec::Utf8ToGbk(record.province);
-    const codec::Conversion city = codec::Utf8ToGbk(record.city);
-    if (!province.ok() || !city.ok()) {
-      return {"no GBK form for " + record.province + record.city, {}};
-    }
-    if (province.bytes.size() + city.bytes.size() > format::kMaxProvinceAndCitySize) {
-      return {"names too long for a region record: " + record.province + record.city, {}};
-    }
-    region_lines += province.bytes + kSeparator + city.bytes + kSeparator +
-                    PostcodeText(record.postcode) + kSeparator + AreaCodeText(record.area_code) +
-                    std::string(kLineEnd);
-    regions.push_back({province.bytes, city.bytes, record.own_code, record.area_code});
+  if (std::string error = BuildRegionText(table, out.region_text, regions); !error.empty()) {
+    return {std::move(error), {}};
   }
   report.region_records = static_cast<int>(regions.size());
-  out.region_text = Header(regions.size(), codec::Utf8ToGbk("全国邮编与区号").bytes) + region_lines;
 
-  // Each distinct place is converted and looked up once: 200000 prefixes
-  // name only a few hundred places.
-  struct Place {
-    std::string gbk;
-    int area_code = 0;
-  };
-  std::map<std::string, Place> places;
-  std::map<std::string_view, std::string> card_types;
-  std::string prefix_lines;
-  prefix_lines.reserve(std::size_t{format::kCompletePrefixCount} * 40);
+  PrefixLines lines(regions, report);
   for (const format::MobileBlock& block : format::kMobileBlocks) {
     for (int prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
-      const std::string place = source.mobile_place(prefix);
-      std::string gbk_place(gbk::kUnknown);
-      int area_code = 0;
-      if (!place.empty()) {
-        auto [it, inserted] = places.try_emplace(place);
-        if (inserted) {
-          const codec::Conversion converted = codec::Utf8ToGbk(place);
-          if (!converted.ok() || converted.bytes.empty() ||
-              converted.bytes.find(kSeparator) != std::string::npos) {
-            return {"unusable place name for " + std::to_string(prefix) + ": " + place, {}};
-          }
-          it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions)};
-          if (it->second.area_code == 0) report.unmatched_places.push_back(place);
-        }
-        gbk_place = it->second.gbk;
-        area_code = it->second.area_code;
-        ++report.known_prefixes;
+      if (std::string error = lines.Append(prefix, source.mobile_place(prefix)); !error.empty()) {
+        return {std::move(error), {}};
       }
-
-      // A handful of card types serve all 200000 prefixes: each is
-      // converted once.
-      const std::string_view card_type = CardTypeOfPrefix(prefix);
-      auto [type_it, new_type] = card_types.try_emplace(card_type);
-      if (new_type) {
-        const codec::Conversion converted = codec::Utf8ToGbk(card_type);
-        if (card_type.empty()) {
-          type_it->second = gbk::kUnknown;
-        } else if (converted.ok()) {
-          type_it->second = converted.bytes;
-        }
-      }
-      const std::string& gbk_type = type_it->second;
-      if (gbk_type.empty()) return {"no GBK form for a card type", {}};
-      if (gbk_place.size() + 1 + gbk_type.size() > format::kMaxPrefixTextSize) {
-        return {"prefix text too long for " + std::to_string(prefix), {}};
-      }
-
-      prefix_lines += std::to_string(prefix);
-      prefix_lines += kSeparator;
-      prefix_lines += area_code == 0 ? std::string("0") : AreaCodeText(area_code);
-      prefix_lines += kSeparator;
-      prefix_lines += gbk_place;
-      prefix_lines += kSeparator;
-      prefix_lines += gbk_type;
-      prefix_lines += kLineEnd;
-      ++report.prefixes;
     }
   }
-  report.places = static_cast<int>(places.size());
+  report.places = lines.places();
   out.prefix_text =
-      Header(static_cast<std::size_t>(report.prefixes), files::kPrefixSource) + prefix_lines;
+      Header(static_cast<std::size_t>(report.prefixes), files::kPrefixSource) + lines.body();
   return outcome;
 }
 
-BuildOutcome CutSample(const Sources& full, int prefix_lines,
+BuildOutcome CutSample(const Sources& full, int prefix_count,
                        const std::vector<SampleCity>& cities) {
   BuildOutcome outcome;
   Sources& out = outcome.sources;
 
   const std::vector<std::string_view> prefixes = SplitLines(full.prefix_text);
-  if (prefix_lines < 0 || static_cast<std::size_t>(prefix_lines) + 1 > prefixes.size()) {
+  if (prefix_count < 0 || static_cast<std::size_t>(prefix_count) + 1 > prefixes.size()) {
     return {"the full sources have fewer prefixes than the sample asks for", {}};
   }
   std::string prefix_body;
-  for (int i = 1; i <= prefix_lines; ++i) {
+  for (int i = 1; i <= prefix_count; ++i) {
     prefix_body += std::string(prefixes[static_cast<std::size_t>(i)]) + std::string(kLineEnd);
   }
   out.prefix_text =
-      Header(static_cast<std::size_t>(prefix_lines), files::kPrefixSource) + prefix_body;
-  out.report.prefixes = prefix_lines;
+      Header(static_cast<std::size_t>(prefix_count), files::kPrefixSource) + prefix_body;
+  out.report.prefixes = prefix_count;
 
   std::vector<std::pair<std::string, std::string>> wanted;
   for (const SampleCity& city : cities) {
