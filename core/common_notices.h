@@ -2,7 +2,7 @@
 // made in one place so that the window and the command line say the same.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "core/file_error.h"
 #include "core/notice.h"

@@ -87,7 +87,7 @@ TEST_F(ReadErrorTest, AnyFailedReadOfAQueryGivesTheReadErrorNotice) {
 TEST_F(ReadErrorTest, TheNoticeNamesTheSystemsReason) {
   struct Case {
     int code;
-    std::string_view reason;
+    std::string reason;
   };
   const Case cases[] = {
       {EIO, "输入/输出错误"},
