@@ -6,11 +6,12 @@
 #include <map>
 #include <string_view>
 
+#include "cli/gbk_codec.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/place_match.h"
+#include "tools/area_code_mergers.h"
 #include "tools/card_types.h"
-#include "cli/gbk_codec.h"
 
 namespace guishudi::tools {
 namespace {
@@ -31,6 +32,7 @@ struct GbkRegion {
   std::string city;
   bool own_code = false;
   int area_code = 0;
+  bool county = false;
 };
 
 std::string AreaCodeText(int area_code) {
@@ -59,6 +61,19 @@ int AreaCodeOfPlace(const std::string& gbk_place, const std::vector<GbkRegion>& 
   return first;
 }
 
+// The county records a strict mobile lookup of a place lists, in UTF-8.
+std::vector<std::string> CountyRecordsOfPlace(const std::string& gbk_place,
+                                              const std::vector<GbkRegion>& regions) {
+  const PlaceQuery query = PlaceQueryFromPlaceName(gbk_place, /*strict=*/true);
+  std::vector<std::string> names;
+  for (const GbkRegion& region : regions) {
+    if (region.county && PlaceMatches(query, region.province, region.city)) {
+      names.push_back(cli::GbkToUtf8(region.province + region.city).bytes);
+    }
+  }
+  return names;
+}
+
 std::string Header(std::size_t count, std::string_view name) {
   return std::to_string(count) + kSeparator + std::string(name) + std::string(kLineEnd);
 }
@@ -85,12 +100,18 @@ std::string_view Field(std::string_view line, int index) {
 
 }  // namespace
 
-BuildOutcome BuildSources(const PlaceSource& source) {
+BuildOutcome BuildSources(const PlaceSource& source, const std::vector<CountyDivision>& counties) {
   BuildOutcome outcome;
   Sources& out = outcome.sources;
   BuildReport& report = out.report;
 
-  const RegionTable table = BuildRegionTable(source.fixed_line_place);
+  RegionTable table = BuildRegionTable(source.fixed_line_place);
+  report.area_codes_moved = ApplyAreaCodeMergers(table.records);
+  report.counties = AddCountyRecords(table.records, counties);
+  report.left_out_with_county_record =
+      static_cast<int>(std::erase_if(table.left_out, [&](const LeftOutPlace& place) {
+        return HasRecordFor(table.records, place);
+      }));
   report.left_out = table.left_out;
   report.unreadable = table.unreadable;
 
@@ -108,7 +129,8 @@ BuildOutcome BuildSources(const PlaceSource& source) {
     region_lines += province.bytes + kSeparator + city.bytes + kSeparator +
                     PostcodeText(record.postcode) + kSeparator + AreaCodeText(record.area_code) +
                     std::string(kLineEnd);
-    regions.push_back({province.bytes, city.bytes, record.own_code, record.area_code});
+    regions.push_back(
+        {province.bytes, city.bytes, record.own_code, record.area_code, record.county});
   }
   report.region_records = static_cast<int>(regions.size());
   out.region_text = Header(regions.size(), cli::Utf8ToGbk("全国邮编与区号").bytes) + region_lines;
@@ -138,6 +160,9 @@ BuildOutcome BuildSources(const PlaceSource& source) {
           }
           it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions)};
           if (it->second.area_code == 0) report.unmatched_places.push_back(place);
+          for (const std::string& county : CountyRecordsOfPlace(converted.bytes, regions)) {
+            report.places_listing_counties.push_back(place + ": " + county);
+          }
         }
         gbk_place = it->second.gbk;
         area_code = it->second.area_code;
