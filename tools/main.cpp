@@ -54,7 +54,7 @@ void PrintReport(const BuildReport& report) {
     if (inserted) order.push_back(key);
     it->second += (it->second.empty() ? "0" : ", 0") + std::to_string(place.area_code);
   }
-  std::printf("places named by an area code but left out (no postcode in the table): %zu\n",
+  std::printf("places named by an area code but left out (no postcode in either table): %zu\n",
               order.size());
   for (const std::string& key : order) {
     std::printf("  %s (%s)\n", key.c_str(), left_out[key].c_str());
