@@ -83,8 +83,9 @@ CountyTable ParseCountyTable(std::string_view text) {
   bool header = true;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
+    std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);  // a checkout with CR LF line ends
     ++line_number;
     const std::vector<std::string_view> fields = Fields(line);
     if (header) {

@@ -27,13 +27,22 @@ const std::string kHeader =
     "basis\n";
 
 TEST(CountyTable, ReadsEveryDivision) {
-  const CountyTable table = ParseCountyTable(
+  const std::string text =
       kHeader +
       "320583\tcounty\t江苏\t苏州\t昆山市\t昆山\t215300\t0512\tsame:sfyc23,geonames\n"
       "110105\tcounty\t北京\t北京\t朝阳区\t朝阳\t\t010\tdisagree\n"
       "429005\tcounty\t湖北\t\t潜江市\t潜江\t433100\t0728\tsame:sfyc23,geonames\n"
-      "460400\tcity\t海南\t儋州\t儋州市\t儋州\t571700\t0898\tsame:sfyc23,geonames");
+      "460400\tcity\t海南\t儋州\t儋州市\t儋州\t571700\t0898\tsame:sfyc23,geonames";
+  const CountyTable table = ParseCountyTable(text);
   ASSERT_TRUE(table.ok()) << table.error;
+
+  // A checkout that turned the line ends into CR LF reads the same.
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const CountyTable from_crlf = ParseCountyTable(crlf);
+  ASSERT_TRUE(from_crlf.ok()) << from_crlf.error;
+  ASSERT_EQ(from_crlf.divisions.size(), table.divisions.size());
+  EXPECT_EQ(from_crlf.divisions.back().area_code, 898);
   ASSERT_EQ(table.divisions.size(), 4u);
 
   const CountyDivision& kunshan = table.divisions[0];
@@ -141,6 +150,36 @@ TEST(CountyTable, CommittedTableKeepsItsPromises) {
   }
 }
 
+// A record as a test expects it.
+struct Expected {
+  std::string_view province, city;
+  int area_code;
+  bool own_code, county;
+};
+
+void ExpectRecords(const std::vector<RegionRecord>& records,
+                   const std::vector<Expected>& expected) {
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].province, expected[i].province);
+    EXPECT_EQ(records[i].city, expected[i].city);
+    EXPECT_EQ(records[i].area_code, expected[i].area_code);
+    EXPECT_EQ(records[i].own_code, expected[i].own_code);
+    EXPECT_EQ(records[i].county, expected[i].county);
+  }
+}
+
+// Places and descriptions of the test's own, by prefix and by area code.
+PlaceSource FakeSource(std::map<int, std::string> mobile, std::map<int, std::string> fixed_line) {
+  const auto lookup = [](const std::map<int, std::string>& table, int key) {
+    const auto it = table.find(key);
+    return it == table.end() ? std::string() : it->second;
+  };
+  return {[=](int prefix) { return lookup(mobile, prefix); },
+          [=](int code) { return lookup(fixed_line, code); }};
+}
+
 TEST(AreaCodeMergers, GiveTheCodeInService) {
   struct Case {
     std::string_view city;
@@ -189,24 +228,15 @@ TEST(AreaCodeMergers, KeepOneRecordPerCodeInService) {
       {"四川", "内江", 641000, 832, true}, {"四川", "资阳", 641300, 832, false},
   };
   EXPECT_EQ(ApplyAreaCodeMergers(records), 4);
-
-  struct Expected {
-    std::string_view city;
-    int area_code;
-    bool own_code;
-  };
-  const Expected expected[] = {
-      {"沈阳", 24, true},  {"铁岭", 24, true},  // took the own flag of its 0410 record
-      {"本溪", 24, true},  {"资阳", 28, false}, {"郑州", 371, true},
-      {"开封", 371, true}, {"内江", 832, true},
-  };
-  ASSERT_EQ(records.size(), std::size(expected));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(records[i].city, expected[i].city);
-    EXPECT_EQ(records[i].area_code, expected[i].area_code);
-    EXPECT_EQ(records[i].own_code, expected[i].own_code);
-  }
+  ExpectRecords(records, {
+                             {"辽宁", "沈阳", 24, true, false},
+                             {"辽宁", "铁岭", 24, true, false},  // own, as its 0410 record was
+                             {"辽宁", "本溪", 24, true, false},
+                             {"四川", "资阳", 28, false, false},
+                             {"河南", "郑州", 371, true, false},
+                             {"河南", "开封", 371, true, false},
+                             {"四川", "内江", 832, true, false},
+                         });
 }
 
 CountyDivision County(std::string province, std::string name, std::int32_t postcode, int area_code,
@@ -240,25 +270,15 @@ TEST(CountyRecords, FollowTheirCitiesAtTheCodeInService) {
   EXPECT_EQ(report.already_present, 1);
   EXPECT_EQ(report.without_postcode, 1);
   EXPECT_EQ(report.cities_added, 1);
-
-  struct Expected {
-    std::string_view province, city;
-    int area_code;
-    bool county;
-  };
-  const Expected expected[] = {
-      {"辽宁", "沈阳", 24, false}, {"辽宁", "新抚", 24, true},   {"江苏", "苏州", 512, false},
-      {"江苏", "昆山", 512, true}, {"湖北", "仙桃", 728, false}, {"湖北", "潜江", 728, true},
-      {"海南", "儋州", 898, true},
-  };
-  ASSERT_EQ(records.size(), std::size(expected));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(records[i].province, expected[i].province);
-    EXPECT_EQ(records[i].city, expected[i].city);
-    EXPECT_EQ(records[i].area_code, expected[i].area_code);
-    EXPECT_EQ(records[i].county, expected[i].county);
-  }
+  ExpectRecords(records, {
+                             {"辽宁", "沈阳", 24, true, false},
+                             {"辽宁", "新抚", 24, false, true},
+                             {"江苏", "苏州", 512, true, false},
+                             {"江苏", "昆山", 512, false, true},
+                             {"湖北", "仙桃", 728, true, false},
+                             {"湖北", "潜江", 728, false, true},
+                             {"海南", "儋州", 898, false, true},
+                         });
 }
 
 TEST(CountyRecords, StandForThePlacesAnAreaCodeNames) {
@@ -285,13 +305,8 @@ TEST(CountyRecords, StandForThePlacesAnAreaCodeNames) {
 // A county whose name occurs in a place's name would be listed by the
 // mobile lookup of every number of that place: the report says so.
 TEST(SourceBuilder, ReportsACountyThatAPlaceWouldList) {
-  const std::map<int, std::string> fixed_line = {{518, "江苏省连云港市"}, {512, "江苏省苏州市"}};
-  const PlaceSource source{
-      [](int prefix) { return prefix == 1300000 ? "江苏省连云港市" : std::string(); },
-      [&](int code) {
-        const auto it = fixed_line.find(code);
-        return it == fixed_line.end() ? std::string() : it->second;
-      }};
+  const PlaceSource source =
+      FakeSource({{1300000, "江苏省连云港市"}}, {{518, "江苏省连云港市"}, {512, "江苏省苏州市"}});
   const std::vector<CountyDivision> counties = {
       County("江苏", "连云", 222000, 518),  // inside 连云港
       County("江苏", "连云区", 222000, 518),
@@ -317,14 +332,8 @@ TEST(SourceBuilder, ReportsACountyThatAPlaceWouldList) {
 // neighbour, whichever comes first. (Made-up descriptions: no city of
 // today's data still has both after the mergers.)
 TEST(SourceBuilder, PrefersTheCitysOwnCodeToASharedOne) {
-  const std::map<int, std::string> fixed_line = {{591, "福建省福州市、宁德市"},
-                                                 {593, "福建省宁德市"}};
-  const PlaceSource source{
-      [](int prefix) { return prefix == 1300000 ? "福建省宁德市" : std::string(); },
-      [&](int code) {
-        const auto it = fixed_line.find(code);
-        return it == fixed_line.end() ? std::string() : it->second;
-      }};
+  const PlaceSource source = FakeSource({{1300000, "福建省宁德市"}},
+                                        {{591, "福建省福州市、宁德市"}, {593, "福建省宁德市"}});
   const BuildOutcome outcome = BuildSources(source);
   ASSERT_TRUE(outcome.ok()) << outcome.error;
   EXPECT_NE(test::Utf8(outcome.sources.prefix_text).find("\r\n1300000*0593*福建省宁德市*"),
