@@ -41,10 +41,9 @@ CountyRecordsReport AddCountyRecords(std::vector<RegionEntry>& records,
     records.push_back(std::move(record));
     ++(division.prefecture_level ? report.cities_added : report.added);
   }
-  std::stable_sort(
-      records.begin(), records.end(), [](const RegionEntry& a, const RegionEntry& b) {
-        return a.area_code != b.area_code ? a.area_code < b.area_code : !a.county && b.county;
-      });
+  std::stable_sort(records.begin(), records.end(), [](const RegionEntry& a, const RegionEntry& b) {
+    return a.area_code != b.area_code ? a.area_code < b.area_code : !a.county && b.county;
+  });
   return report;
 }
 

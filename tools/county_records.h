@@ -27,7 +27,6 @@ CountyRecordsReport AddCountyRecords(std::vector<RegionEntry>& records,
 
 // Whether a place that an area code's description names ("延吉市") has a
 // record under its short name, from the county table or otherwise.
-[[nodiscard]] bool HasRecordFor(const std::vector<RegionEntry>& records,
-                                const LeftOutPlace& place);
+[[nodiscard]] bool HasRecordFor(const std::vector<RegionEntry>& records, const LeftOutPlace& place);
 
 }  // namespace guishudi::tools

@@ -157,8 +157,7 @@ struct Expected {
   bool own_code, county;
 };
 
-void ExpectRecords(const std::vector<RegionEntry>& records,
-                   const std::vector<Expected>& expected) {
+void ExpectRecords(const std::vector<RegionEntry>& records, const std::vector<Expected>& expected) {
   ASSERT_EQ(records.size(), expected.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     SCOPED_TRACE(i);
