@@ -4,6 +4,10 @@
 
 namespace guishudi::cli {
 
+using codec::Conversion;
+
+using codec::Describe;
+
 bool AnswerTexts::AppendUtf8(std::string_view gbk, std::string& out) {
   if (decoder_.Append(gbk, out)) return true;
   const Conversion utf8 = codec_.GbkToUtf8(gbk);

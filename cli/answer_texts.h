@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/gbk_codec.h"
 #include "cli/gbk_decoder.h"
+#include "codec/gbk_codec.h"
 #include "core/query.h"
 
 namespace guishudi::cli {
@@ -48,7 +48,7 @@ class AnswerTexts {
   [[nodiscard]] std::optional<AroundNumber> NumberLineAround();
 
  private:
-  GbkCodec codec_;
+  codec::GbkCodec codec_;
   GbkDecoder decoder_;
 };
 

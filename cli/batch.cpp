@@ -10,14 +10,17 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_reader.h"
 #include "cli/csv.h"
-#include "cli/gbk_codec.h"
 #include "cli/gbk_decoder.h"
 #include "cli/json.h"
 #include "cli/number_forms.h"
-#include "cli/query_texts.h"
+#include "codec/gbk_codec.h"
 #include "core/query.h"
 
 namespace guishudi::cli {
+
+using codec::Conversion;
+using codec::Describe;
+using codec::GbkCodec;
 namespace {
 
 // Turns each line into a query, asks it and hands the answer to the
@@ -54,9 +57,8 @@ class LineAsker {
       if (!gbk.ok()) return writer_.Error(out, input, Describe(*gbk.error, query, what()));
       asked_ = std::move(gbk.bytes);
     }
-    asked_ = CutToInputField(std::move(asked_));
-    writer_.Answer(out, input,
-                   session_.Ask(static_cast<int>(options_.mode), asked_, options_.strict));
+    asked_.resize(CutToInputField(asked_).size());
+    writer_.Answer(out, input, session_.Ask(options_.mode, asked_, options_.strict));
   }
 
  private:

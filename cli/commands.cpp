@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/batch.h"
-#include "cli/gbk_codec.h"
 #include "cli/options.h"
 #include "cli/query_texts.h"
+#include "codec/gbk_codec.h"
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
@@ -16,6 +16,12 @@
 #include "core/query.h"
 
 namespace guishudi::cli {
+
+using codec::Conversion;
+using codec::Describe;
+using codec::GbkToUtf8;
+using codec::Utf8ToGbk;
+
 namespace {
 
 constexpr std::string_view kProgram = "guishudi-cli: ";
@@ -48,7 +54,7 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
 
   // The program's own words, always in UTF-8: they travel with a path,
   // which the file system gives in UTF-8.
-  const Conversion missing = GbkToUtf8(gbk::kMissingDatabaseText);
+  const Conversion missing = GbkToUtf8(MissingDatabaseNotice().text);
   io.err << (missing.ok() ? missing.bytes : std::string("address.dat is missing")) << " (" << path
          << ")\n";
   if (FileExists(path)) {
@@ -62,13 +68,13 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
 // The TEXT of a single query as GBK, or nothing (the message written) when
 // it cannot be converted.
 std::optional<std::string> QueryInput(const Options& options, const Io& io) {
-  if (options.raw) return CutToInputField(options.text);
+  if (options.raw) return std::string(CutToInputField(options.text));
   Conversion gbk = Utf8ToGbk(options.text);
   if (!gbk.ok()) {
     io.err << kProgram << Describe(*gbk.error, options.text, "TEXT") << "\n";
     return std::nullopt;
   }
-  return CutToInputField(std::move(gbk.bytes));
+  return std::string(CutToInputField(gbk.bytes));
 }
 
 int QueryOne(const Options& options, const Io& io) {
@@ -77,8 +83,7 @@ int QueryOne(const Options& options, const Io& io) {
   const std::optional<DataFile> db = OpenDatabase(options, io);
   if (!db) return kExitNoDatabase;
 
-  const QueryOutcome outcome =
-      RunQuery(*db, static_cast<int>(options.mode), *input, options.strict);
+  const QueryOutcome outcome = RunQuery(*db, options.mode, *input, options.strict);
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
       // Only an unusable database gives nothing, and that was ruled out.
@@ -124,9 +129,7 @@ int Convert(const Options& options, const Io& io) {
   }
   // The converter closes this handle and reopens it, as the window's is.
   DataFile db = DataFile::Open(*dir + std::string(files::kDatabase));
-  bool told = false;
   const NoticeSink show = [&](const Notice& notice) {
-    told = true;
     // The success notice carries the information icon; the others are
     // complaints and go where complaints go.
     std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
@@ -138,12 +141,10 @@ int Convert(const Options& options, const Io& io) {
       io.err << kProgram << Describe(*line.error, gbk, "a notice") << "\n";
     }
   };
+  // The converter gives exactly one notice whatever happens, so a failure
+  // has already been told.
   const ConvertResult result = ConvertDatabase(*dir, db, show);
-  if (result == ConvertResult::kConverted) return kExitAnswer;
-  // The window says nothing more when a file operation fails; a script
-  // reading this output should not be left with silence and a status.
-  if (!told) io.err << kProgram << "the conversion failed; address.dat was not rebuilt\n";
-  return kExitNotice;
+  return result == ConvertResult::kConverted ? kExitAnswer : kExitNotice;
 }
 
 }  // namespace

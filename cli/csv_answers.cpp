@@ -144,8 +144,8 @@ class CsvWriter final : public AnswerWriter {
     std::vector<std::string> postcodes;
     std::vector<std::string> area_codes;
     for (const format::RegionRecord& record : records) {
-      postcodes.push_back(PostcodeText(record.postcode));
-      area_codes.push_back(AreaCodeText(record.area_code));
+      AppendPostcode(postcodes.emplace_back(), record.postcode);
+      AppendAreaCode(area_codes.emplace_back(), record.area_code);
     }
     AppendCsvField(out, JoinDistinct(postcodes));
     out += ',';

@@ -4,6 +4,9 @@
 
 namespace guishudi::cli {
 
+using codec::Conversion;
+using codec::GbkCodec;
+
 GbkDecoder::GbkDecoder(const GbkCodec& codec) : codec_(codec) {}
 GbkDecoder::~GbkDecoder() = default;
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/gbk_codec.h"
+#include "codec/gbk_codec.h"
 
 namespace guishudi::cli {
 
 class GbkDecoder {
  public:
   // REQUIRES: codec outlives the decoder.
-  explicit GbkDecoder(const GbkCodec& codec);
+  explicit GbkDecoder(const codec::GbkCodec& codec);
   ~GbkDecoder();
   GbkDecoder(const GbkDecoder&) = delete;
   GbkDecoder& operator=(const GbkDecoder&) = delete;
@@ -29,7 +29,7 @@ class GbkDecoder {
 
   // The UTF-8 form through the table, or through the codec when the table
   // cannot take the text.
-  [[nodiscard]] Conversion ToUtf8(std::string_view gbk);
+  [[nodiscard]] codec::Conversion ToUtf8(std::string_view gbk);
 
  private:
   struct Code {
@@ -40,7 +40,7 @@ class GbkDecoder {
 
   const Row& RowOf(unsigned char lead);
 
-  const GbkCodec& codec_;
+  const codec::GbkCodec& codec_;
   std::array<std::unique_ptr<Row>, 128> rows_;  // by lead byte 0x80 to 0xFF
 };
 

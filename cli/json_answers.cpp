@@ -172,9 +172,9 @@ class JsonWriter final : public AnswerWriter {
       texts_.AppendUtf8Lossy(record.city, name);
       AppendJsonString(out, name);
       out.append(", \"postcode\": \""sv);
-      out += PostcodeText(record.postcode);
+      AppendPostcode(out, record.postcode);
       out.append("\", \"area_code\": \""sv);
-      out += AreaCodeText(record.area_code);
+      AppendAreaCode(out, record.area_code);
       out.append("\"}"sv);
     }
     out += ']';

@@ -2,7 +2,8 @@
 //
 // Every read is checked against the file's size before it is made: a file
 // whose counts or index entries point outside itself is reported as damaged,
-// never read past. Nothing is cached: each call reads afresh.
+// never read past. A read the system refuses is reported as that, with its
+// errno, not as damage. Nothing is cached: each call reads afresh.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +15,16 @@
 
 #include "core/address_format.h"
 #include "core/data_file.h"
+#include "core/file_error.h"
 
 namespace guishudi {
 
-enum class ReadStatus { kOk, kDamaged };
+// The outcome of a read: FileError::kOk, FileError::kDamaged, or a read the
+// system refused (kind kRead, with its errno).
+using ReadStatus = FileError;
 
 struct PrefixLookup {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   format::PrefixText text;  // both unknown unless status is kOk
 };
 
@@ -42,14 +46,10 @@ inline constexpr std::size_t kRegionRecordsPerBlock = 262144 / format::kRegionRe
 [[nodiscard]] ReadStatus ScanRegionBlocks(const DataFile& db,
                                           const std::function<void(std::string_view)>& visit);
 
-// Calls visit for every region record, in file order.
-[[nodiscard]] ReadStatus ScanRegions(const DataFile& db,
-                                     const std::function<void(const format::RegionRecord&)>& visit);
-
 // The whole region section in memory, for a caller that holds the file
 // throughout and asks many times: the records back to back.
 struct RegionSection {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   std::string records;  // empty unless status is kOk
 };
 
@@ -58,7 +58,7 @@ struct RegionSection {
 
 // The size of the region records, so that a caller can tell before it
 // reads them whether to hold them; nothing when R or M point outside the
-// file.
+// file or a read is refused (ReadRegionSection then says which).
 [[nodiscard]] std::optional<std::int64_t> RegionSectionBytes(const DataFile& db);
 
 // Calls visit(const format::RegionView&) for every record of records, a

@@ -17,6 +17,9 @@ struct PlaceQuery {
   bool strict = true;    // both names must match, not only one of them
 };
 
+// Strict: the record's province occurs in the province query and its city in
+// the city query. Loose: its non-empty province occurs in the province query
+// or its non-empty city in the city query; an empty name never matches alone.
 [[nodiscard]] bool PlaceMatches(const PlaceQuery& query, std::string_view province,
                                 std::string_view city);
 
@@ -25,7 +28,8 @@ struct PlaceQuery {
 // that occurs nowhere in the query, before their names are even measured.
 class PlaceMatcher {
  public:
-  explicit PlaceMatcher(const PlaceQuery& query);
+  // Keeps its own copy of query, so that it may be built from a temporary.
+  explicit PlaceMatcher(PlaceQuery query);
 
   // As PlaceMatches(query, province, city) for the names stored in a
   // record's name area. REQUIRES: names holds format::kNameAreaSize bytes.
@@ -73,7 +77,7 @@ class PlaceMatcher {
     std::uint64_t bits_[4] = {};
   };
 
-  const PlaceQuery& query_;
+  const PlaceQuery query_;
   ByteSet province_bytes_;
   PairSet province_pairs_;
   ByteSet city_bytes_;

@@ -1,7 +1,8 @@
 #include "core/query.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,11 @@
 namespace guishudi {
 namespace {
 
+// A search's result as a query hands it on: shared, and never changed once
+// made, so that what a session keeps and what it gives stay the same.
+using SearchResult = std::shared_ptr<const RegionSearch>;
+using PlaceResult = std::shared_ptr<const MobilePlace>;
+
 Notice EmptyInputNotice() {
   return {std::string(gbk::kEmptyInputText), std::string(gbk::kEmptyInputCaption),
           NoticeIcon::kInformation};
@@ -29,12 +35,27 @@ QueryAnswer Noticed(Notice notice) {
   return answer;
 }
 
-QueryAnswer FromSearch(const RegionSearch& search) {
-  if (search.status != ReadStatus::kOk) return Noticed(DamagedDatabaseNotice());
+// A search as a query found it: kept by the session, or held by owner.
+// Its status stands beside it, so that a search kept answers without a
+// look at it.
+struct Found {
+  const RegionSearch* search = nullptr;
+  ReadStatus status;
+  SearchResult owner;
+};
+
+QueryAnswer FromSearch(Found found) {
+  if (!found.status.ok()) return Noticed(ReadErrorNotice(found.status));
   QueryAnswer answer;
   answer.kind = QueryOutcome::Kind::kResult;
-  answer.regions = &search;
+  answer.regions = found.search;
+  answer.regions_owner = std::move(found.owner);
   return answer;
+}
+
+Found Unkept(SearchResult search) {
+  const RegionSearch* found = search.get();
+  return {found, found->status, std::move(search)};
 }
 
 // The three region scans a query can ask for, each given the source it
@@ -60,46 +81,43 @@ RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
 }
 
 // What the mobile lookup makes of a prefix text.
-MobilePlace MakeMobilePlace(format::PrefixText text, bool strict) {
+PlaceResult MakeMobilePlace(format::PrefixText text, bool strict) {
   PlaceQuery query = PlaceQueryFromPlaceName(text.place_name.value_or(""), strict);
   std::string lines = MobilePlaceLines(text);
-  return MobilePlace{std::move(text), std::move(query), std::move(lines)};
+  return std::make_shared<const MobilePlace>(
+      MobilePlace{std::move(text), std::move(query), std::move(lines)});
 }
 
-// The place of a prefix and its regions, or no place when its text could
-// not be read. The search's status stands beside it, so that a place kept
-// answers without a look at its search.
+// The place of a prefix and its regions; status says why there is none.
 struct MobileFound {
+  ReadStatus status;  // of the prefix text's read
   const MobilePlace* place = nullptr;
-  const RegionSearch* regions = nullptr;
-  ReadStatus status = ReadStatus::kOk;
-  std::uint32_t place_id = 0;  // see QueryAnswer
+  PlaceResult place_owner;  // holds the place when the session does not keep it
+  Found regions;
+  std::uint32_t place_id = 0;  // not 0 when the session keeps the place
 };
 
-// A single query's regions: read afresh from the file, nothing kept beyond
-// the one answer.
+// A single query's regions: read afresh from the file, nothing kept.
 class FreshRegions {
  public:
   explicit FreshRegions(const DataFile& db) : db_(db) {}
-  const RegionSearch& Place(const PlaceQuery& query) { return search_ = SearchPlace(db_, query); }
-  const RegionSearch& Postcode(std::int32_t postcode) {
-    return search_ = SearchPostcode(db_, postcode);
-  }
-  const RegionSearch& AreaCode(std::int32_t area_code) {
-    return search_ = SearchAreaCode(db_, area_code);
-  }
+  Found Place(const PlaceQuery& query) { return Fresh(SearchPlace(db_, query)); }
+  Found Postcode(std::int32_t postcode) { return Fresh(SearchPostcode(db_, postcode)); }
+  Found AreaCode(std::int32_t area_code) { return Fresh(SearchAreaCode(db_, area_code)); }
   MobileFound Mobile(std::int32_t entry, bool strict) {
     PrefixLookup prefix = ReadPrefixText(db_, entry);
-    if (prefix.status != ReadStatus::kOk) return {};
-    place_ = MakeMobilePlace(std::move(prefix.text), strict);
-    const RegionSearch& regions = Place(place_.query);
-    return {&place_, &regions, regions.status};
+    if (!prefix.status.ok()) return {prefix.status, nullptr, nullptr, {}};
+    PlaceResult place = MakeMobilePlace(std::move(prefix.text), strict);
+    Found regions = Place(place->query);
+    return {FileError::kOk, place.get(), place, std::move(regions)};
   }
 
  private:
+  static Found Fresh(RegionSearch search) {
+    return Unkept(std::make_shared<const RegionSearch>(std::move(search)));
+  }
+
   const DataFile& db_;
-  MobilePlace place_;
-  RegionSearch search_;
 };
 
 // The mobile lookup: place name and card type of the first seven digits,
@@ -116,28 +134,27 @@ QueryAnswer LookUpMobile(Regions& regions, std::string_view input, bool strict) 
     return Noticed({std::string(gbk::kBadMobileText), std::string(gbk::kBadMobileCaption),
                     NoticeIcon::kWarning});
   }
-  const MobileFound found = regions.Mobile(*entry, strict);
-  if (found.place == nullptr || found.status != ReadStatus::kOk) {
-    return Noticed(DamagedDatabaseNotice());
-  }
-  QueryAnswer answer;
-  answer.kind = QueryOutcome::Kind::kResult;
+  MobileFound found = regions.Mobile(*entry, strict);
+  if (!found.status.ok()) return Noticed(ReadErrorNotice(found.status));
+
+  QueryAnswer answer = FromSearch(std::move(found.regions));
+  if (answer.kind != QueryOutcome::Kind::kResult) return answer;
   answer.number = number;
   answer.prefix = prefix;
   answer.place = found.place;
-  answer.regions = found.regions;
   answer.place_id = found.place_id;
+  answer.place_owner = std::move(found.place_owner);
   return answer;
 }
 
 template <typename Regions>
-QueryAnswer Run(const DataFile& db, Regions& regions, int mode, std::string_view input,
+QueryAnswer Run(const DataFile& db, Regions& regions, QueryMode mode, std::string_view input,
                 bool strict) {
   if (!db.Usable()) return {};
-  input = input.substr(0, kMaxInputSize);
+  input = CutToInputField(input);
   if (Trim(input).empty()) return Noticed(EmptyInputNotice());
 
-  switch (static_cast<QueryMode>(mode)) {
+  switch (mode) {
     case QueryMode::kPlaceName:
       return FromSearch(regions.Place(PlaceQueryFromInput(Trim(input), strict)));
     case QueryMode::kPostcode:
@@ -146,9 +163,9 @@ QueryAnswer Run(const DataFile& db, Regions& regions, int mode, std::string_view
     case QueryMode::kAreaCode:
       return FromSearch(regions.AreaCode(ReadIntegerOr(input, 0)));
     case QueryMode::kMobile:
-    default:
-      return LookUpMobile(regions, input, strict);
+      break;
   }
+  return LookUpMobile(regions, input, strict);
 }
 
 // What a kept string costs beyond its object: its heap block, if any, with
@@ -160,11 +177,12 @@ std::size_t HeapBytes(const std::string& s) {
 }
 
 // A hash map node beside its key and value: the allocation, its links and
-// its share of the bucket array.
+// its share of the bucket array; and a shared object's control block.
 constexpr std::size_t kNodeBytes = 64;
+constexpr std::size_t kSharedBytes = 32;
 
 std::size_t KeptBytesOf(const RegionSearch& search) {
-  std::size_t bytes = sizeof(RegionSearch) + HeapBytes(search.text) +
+  std::size_t bytes = sizeof(RegionSearch) + kSharedBytes + HeapBytes(search.text) +
                       search.records.capacity() * sizeof(format::RegionRecord) + 16;
   for (const format::RegionRecord& record : search.records) {
     bytes += HeapBytes(record.province) + HeapBytes(record.city);
@@ -172,25 +190,45 @@ std::size_t KeptBytesOf(const RegionSearch& search) {
   return bytes;
 }
 
+std::size_t KeptBytesOf(const MobilePlace& place) {
+  return sizeof(MobilePlace) + kSharedBytes + HeapBytes(place.text.place_name.value_or("")) +
+         HeapBytes(place.text.card_type.value_or("")) + HeapBytes(place.query.province) +
+         HeapBytes(place.query.city) + HeapBytes(place.lines);
+}
+
 std::size_t KeptBytesOf(const std::string& key) { return sizeof(std::string) + HeapBytes(key); }
 std::size_t KeptBytesOf(std::int32_t) { return sizeof(std::int32_t); }
 
-std::size_t KeptBytesOf(const format::PrefixText& text) {
-  return HeapBytes(text.place_name.value_or("")) + HeapBytes(text.card_type.value_or(""));
+}  // namespace
+
+QueryMode QueryModeOfIndex(int index) {
+  switch (index) {
+    case 1:
+      return QueryMode::kPlaceName;
+    case 2:
+      return QueryMode::kPostcode;
+    case 3:
+      return QueryMode::kAreaCode;
+    default:
+      return QueryMode::kMobile;
+  }
 }
 
-}  // namespace
+std::string_view CutToInputField(std::string_view gbk) {
+  return CutToWholeCharacters(gbk, kMaxInputSize);
+}
 
 // A session's regions and places: the section read at the first scan, and
 // every search's result and every prefix's place kept until what is kept
-// reaches kMaxKeptBytes, so that a long run of distinct questions cannot
-// grow without end. A result found beyond that bound is handed out from
-// scratch space that the next query overwrites.
+// reaches max_kept_bytes, so that a long run of distinct questions cannot
+// grow without end. A read the system refused is kept nowhere: the next
+// query reads again.
 class QuerySession::Regions {
  public:
-  explicit Regions(const DataFile& db) : db_(db) {}
+  Regions(const DataFile& db, std::size_t max_kept_bytes)
+      : db_(db), max_kept_bytes_(max_kept_bytes) {}
 
-  const RegionSearch& Place(const PlaceQuery& query) {
+  Found Place(const PlaceQuery& query) {
     // Both names, each with its length in front, and the strict flag.
     std::string key = std::to_string(query.province.size());
     key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
@@ -198,12 +236,12 @@ class QuerySession::Regions {
       return Search([&](const auto& source) { return SearchPlace(source, query); });
     });
   }
-  const RegionSearch& Postcode(std::int32_t postcode) {
+  Found Postcode(std::int32_t postcode) {
     return Kept(postcodes_, postcode, [&] {
       return Search([&](const auto& source) { return SearchPostcode(source, postcode); });
     });
   }
-  const RegionSearch& AreaCode(std::int32_t area_code) {
+  Found AreaCode(std::int32_t area_code) {
     return Kept(area_codes_, area_code, [&] {
       return Search([&](const auto& source) { return SearchAreaCode(source, area_code); });
     });
@@ -214,31 +252,28 @@ class QuerySession::Regions {
   MobileFound Mobile(std::int32_t entry, bool strict) {
     std::vector<std::uint32_t>& ids = entry_places_[strict ? 1 : 0];
     const auto slot = static_cast<std::size_t>(entry);
-    if (slot < ids.size() && ids[slot] != 0) return Found(ids[slot]);
+    if (slot < ids.size() && ids[slot] != 0) return KeptPlace(ids[slot]);
 
     PrefixLookup prefix = ReadPrefixText(db_, entry);
-    if (prefix.status != ReadStatus::kOk) return {};
+    if (!prefix.status.ok()) return {prefix.status, nullptr, nullptr, {}};
     std::string key = PlaceKey(prefix.text, strict);
     if (const auto found = place_ids_.find(key); found != place_ids_.end()) {
       Remember(ids, slot, found->second);
-      return Found(found->second);
+      return KeptPlace(found->second);
     }
-    MobilePlace place = MakeMobilePlace(std::move(prefix.text), strict);
-    const RegionSearch& regions = Place(place.query);
-    const std::size_t cost = sizeof(MobilePlace) + sizeof(KeptSearch) + KeptBytesOf(place.text) +
-                             HeapBytes(place.query.province) + HeapBytes(place.query.city) +
-                             HeapBytes(place.lines) + KeptBytesOf(key) + kNodeBytes;
-    if (&regions == &last_ || kept_bytes_ + cost > kMaxKeptBytes) {
-      scratch_place_ = std::move(place);
-      return {&scratch_place_, &regions, regions.status};
+    PlaceResult place = MakeMobilePlace(std::move(prefix.text), strict);
+    Found regions = Place(place->query);
+    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key) + kNodeBytes;
+    if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
+      const MobilePlace* unkept = place.get();
+      return {FileError::kOk, unkept, std::move(place), std::move(regions)};
     }
     kept_bytes_ += cost;
     const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
-    places_kept_.push_back(std::move(place));
-    kept_searches_.push_back({&regions, regions.status});
+    places_kept_.push_back({std::move(place), regions.search, regions.status});
     place_ids_.emplace(std::move(key), id);
     Remember(ids, slot, id);
-    return Found(id);
+    return KeptPlace(id);
   }
 
   [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
@@ -251,10 +286,9 @@ class QuerySession::Regions {
   // from the file at each search.
   static constexpr std::int64_t kMaxHeldSectionBytes = std::int64_t{4} << 20;
 
-  // A kept place's search, apart from the place itself: a query that
-  // finds a place kept reads only this small table and the entry table,
-  // and leaves the place to the front end.
-  struct KeptSearch {
+  // A kept place and its search (kept too), by place id - 1.
+  struct Places {
+    PlaceResult place;
     const RegionSearch* regions;
     ReadStatus status;
   };
@@ -268,9 +302,11 @@ class QuerySession::Regions {
     return key;
   }
 
-  MobileFound Found(std::uint32_t id) const {
-    const KeptSearch& kept = kept_searches_[id - 1];
-    return {&places_kept_[id - 1], kept.regions, kept.status, id};
+  // A kept place found without a look at the place or its search: the
+  // front end that keeps what it made of the place needs neither again.
+  MobileFound KeptPlace(std::uint32_t id) const {
+    const Places& kept = places_kept_[id - 1];
+    return {FileError::kOk, kept.place.get(), nullptr, {kept.regions, kept.status, nullptr}, id};
   }
 
   void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
@@ -280,7 +316,7 @@ class QuerySession::Regions {
       // copy each; what it grows by is counted.
       const std::size_t wanted = std::max(slot + 1, ids.capacity() * 2);
       const std::size_t added = (wanted - ids.capacity()) * sizeof(std::uint32_t);
-      if (kept_bytes_ + added > kMaxKeptBytes) return;
+      if (kept_bytes_ + added > max_kept_bytes_) return;
       kept_bytes_ += added;
       ids.reserve(wanted);
     }
@@ -288,11 +324,13 @@ class QuerySession::Regions {
     ids[slot] = id;
   }
 
-  // Runs a scan on the held section, or on the file when none is held.
+  // Runs a scan on the held section, or on the file when none is held. A
+  // section whose read the system refused is read again next time.
   template <typename Scan>
   RegionSearch Search(const Scan& scan) {
-    if (!section_looked_at_) {
+    if (!section_looked_at_ || (section_ && section_->status.system_error())) {
       section_looked_at_ = true;
+      section_.reset();
       const std::optional<std::int64_t> size = RegionSectionBytes(db_);
       if (!size || *size <= kMaxHeldSectionBytes) section_ = ReadRegionSection(db_);
     }
@@ -300,38 +338,43 @@ class QuerySession::Regions {
   }
 
   template <typename Key, typename Find>
-  const RegionSearch& Kept(std::unordered_map<Key, RegionSearch>& kept, Key key, const Find& find) {
-    if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    last_ = find();
-    const std::size_t cost = KeptBytesOf(key) + KeptBytesOf(last_) + kNodeBytes;
-    if (kept_bytes_ + cost > kMaxKeptBytes) return last_;
+  Found Kept(std::unordered_map<Key, SearchResult>& kept, Key key, const Find& find) {
+    if (const auto found = kept.find(key); found != kept.end()) {
+      return {found->second.get(), found->second->status, nullptr};
+    }
+    SearchResult result = std::make_shared<const RegionSearch>(find());
+    const std::size_t cost = KeptBytesOf(key) + KeptBytesOf(*result) + kNodeBytes;
+    if (result->status.system_error() || kept_bytes_ + cost > max_kept_bytes_) {
+      return Unkept(std::move(result));
+    }
     kept_bytes_ += cost;
-    return kept.emplace(std::move(key), std::move(last_)).first->second;
+    const RegionSearch* search = result.get();
+    kept.emplace(std::move(key), std::move(result));
+    return {search, search->status, nullptr};
   }
 
   const DataFile& db_;
+  const std::size_t max_kept_bytes_;
   bool section_looked_at_ = false;
   std::optional<RegionSection> section_;
-  std::unordered_map<std::string, RegionSearch> places_;
-  std::unordered_map<std::int32_t, RegionSearch> postcodes_;
-  std::unordered_map<std::int32_t, RegionSearch> area_codes_;
-  std::vector<std::uint32_t> entry_places_[2];  // loose, strict: entry -> kept id, 0 for none
+  std::unordered_map<std::string, SearchResult> places_;
+  std::unordered_map<std::int32_t, SearchResult> postcodes_;
+  std::unordered_map<std::int32_t, SearchResult> area_codes_;
+  std::vector<std::uint32_t> entry_places_[2];  // loose, strict: entry -> place id, 0 for none
   std::unordered_map<std::string, std::uint32_t> place_ids_;
-  std::deque<MobilePlace> places_kept_;    // by kept id - 1; a deque keeps them in place
-  std::vector<KeptSearch> kept_searches_;  // the same
+  std::vector<Places> places_kept_;
   std::size_t kept_bytes_ = 0;
-  RegionSearch last_;          // a result found when no more are kept
-  MobilePlace scratch_place_;  // the same for a place
 };
 
-QuerySession::QuerySession(const DataFile& db) : db_(db), regions_(std::make_unique<Regions>(db)) {}
+QuerySession::QuerySession(const DataFile& db, std::size_t max_kept_bytes)
+    : db_(db), regions_(std::make_unique<Regions>(db, max_kept_bytes)) {}
 QuerySession::~QuerySession() = default;
 
-QueryOutcome QuerySession::Run(int mode, std::string_view input, bool strict) {
+QueryOutcome QuerySession::Run(QueryMode mode, std::string_view input, bool strict) {
   return Ask(mode, input, strict).Outcome();
 }
 
-QueryAnswer QuerySession::Ask(int mode, std::string_view input, bool strict) {
+QueryAnswer QuerySession::Ask(QueryMode mode, std::string_view input, bool strict) {
   return guishudi::Run(db_, *regions_, mode, input, strict);
 }
 
@@ -372,12 +415,7 @@ std::string MobilePlaceLines(const format::PrefixText& text) {
   return lines;
 }
 
-Notice DamagedDatabaseNotice() {
-  return {std::string(gbk::kDamagedDatabaseText), std::string(gbk::kErrorCaption),
-          NoticeIcon::kWarning};
-}
-
-QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input, bool strict) {
+QueryOutcome RunQuery(const DataFile& db, QueryMode mode, std::string_view input, bool strict) {
   FreshRegions regions(db);
   return Run(db, regions, mode, input, strict).Outcome();
 }

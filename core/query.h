@@ -1,12 +1,14 @@
 // One query against "address.dat": the four modes behind the query button.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/address_format.h"
+#include "core/common_notices.h"
 #include "core/data_file.h"
 #include "core/notice.h"
 #include "core/place_match.h"
@@ -16,8 +18,16 @@ namespace guishudi {
 
 enum class QueryMode : int { kMobile = 0, kPlaceName = 1, kPostcode = 2, kAreaCode = 3 };
 
+// The mode of the window's radio group item `index`: 1 to 3 name their
+// modes, and any other value, none checked included, is the mobile lookup.
+[[nodiscard]] QueryMode QueryModeOfIndex(int index);
+
 // The longest input the window's field holds; longer input is cut to it.
 inline constexpr std::size_t kMaxInputSize = 99;
+
+// What the window's input field would hold of GBK text: its longest start
+// of whole characters within kMaxInputSize bytes.
+[[nodiscard]] std::string_view CutToInputField(std::string_view gbk);
 
 struct QueryOutcome {
   enum class Kind { kNothing, kNotice, kResult };
@@ -35,13 +45,13 @@ struct QueryOutcome {
   }
 };
 
-// Runs one query. mode is the index of the chosen mode; any value other
-// than 1 to 3 is the mobile lookup. input is the GBK text as typed (cut to
-// kMaxInputSize bytes); strict is the strict place-name match flag.
+// Runs one query. input is the GBK text as typed (cut by CutToInputField);
+// strict is the strict place-name match flag.
 //
 // Nothing when db is not usable; a notice for input that cannot be
-// searched or a damaged database; otherwise the result text.
-[[nodiscard]] QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input,
+// searched, a damaged database or a read the system refused; otherwise the
+// result text.
+[[nodiscard]] QueryOutcome RunQuery(const DataFile& db, QueryMode mode, std::string_view input,
                                     bool strict);
 
 // What a mobile lookup found for a prefix: the prefix text, the province
@@ -56,18 +66,24 @@ struct MobilePlace {
 // A query's outcome with the parts its result text is made of, for a front
 // end that shows them as fields as well. The text of a mobile lookup is
 // MobileNumberLine(number) + place->lines + regions->text, that of the
-// other modes regions->text.
+// other modes regions->text. Later queries never change the parts: place
+// and regions stay valid as long as the answer or its session lives (what
+// the session keeps lives as long as it does; the rest the answer holds),
+// and number points into the input asked.
 struct QueryAnswer {
   QueryOutcome::Kind kind = QueryOutcome::Kind::kNothing;
   Notice notice;                          // when kind is kNotice
-  std::string_view number;                // mobile result: the trimmed input, in the input
-  std::int32_t prefix = 0;                // mobile result: the seven-digit prefix looked up
+  std::string_view number;                // mobile result: the trimmed input
+  std::int32_t prefix = 0;                // mobile result: the seven-digit prefix
   const MobilePlace* place = nullptr;     // mobile result
   const RegionSearch* regions = nullptr;  // every result
   // Not 0 when the session keeps the place: then every answer of that
   // session from the same place carries the same id (counted from 1), so
   // that a front end can keep what it makes of the place under it.
   std::uint32_t place_id = 0;
+  // What holds place and regions when the session does not.
+  std::shared_ptr<const void> place_owner;
+  std::shared_ptr<const void> regions_owner;
 
   // The outcome RunQuery gives: the notice, or the whole result text.
   [[nodiscard]] QueryOutcome Outcome() const;
@@ -77,28 +93,28 @@ struct QueryAnswer {
 // them, as a batch run holds it: the region section is read once, at the
 // first query that needs it, and the regions of every place, postcode and
 // area code already asked, and the place of every prefix, are kept, up to
-// kMaxKeptBytes counted with their bookkeeping. Every outcome is byte for
-// byte the one RunQuery gives on the same file.
+// max_kept_bytes counted with their bookkeeping; what is found beyond that
+// is answered and forgotten. Every outcome is byte for byte the one
+// RunQuery gives on the same file; a read the system refused is tried
+// again at the next query, never kept.
 // REQUIRES: db outlives the session and stays open while it is used.
 class QuerySession {
  public:
-  // What the session keeps at most; what it finds beyond that it answers
-  // with and then forgets.
-  static constexpr std::size_t kMaxKeptBytes = std::size_t{12} << 20;
+  static constexpr std::size_t kDefaultMaxKeptBytes = std::size_t{12} << 20;
 
-  explicit QuerySession(const DataFile& db);
+  explicit QuerySession(const DataFile& db, std::size_t max_kept_bytes = kDefaultMaxKeptBytes);
   ~QuerySession();
   QuerySession(const QuerySession&) = delete;
   QuerySession& operator=(const QuerySession&) = delete;
 
-  // As RunQuery(db, mode, input, strict).
-  [[nodiscard]] QueryOutcome Run(int mode, std::string_view input, bool strict);
+  // As RunQuery(db, mode, input, strict). The outcome is the caller's own:
+  // later queries, kept or not, never change it.
+  [[nodiscard]] QueryOutcome Run(QueryMode mode, std::string_view input, bool strict);
 
-  // The same query's answer in parts. The parts point into the session and
-  // into input: valid until the session's next query, as long as input is.
-  [[nodiscard]] QueryAnswer Ask(int mode, std::string_view input, bool strict);
+  // The same query's answer in parts; number points into input.
+  [[nodiscard]] QueryAnswer Ask(QueryMode mode, std::string_view input, bool strict);
 
-  // What the session keeps now, as counted against kMaxKeptBytes.
+  // What the session keeps now, as counted against max_kept_bytes.
   [[nodiscard]] std::size_t KeptBytes() const;
 
  private:
@@ -114,8 +130,5 @@ class QuerySession {
 [[nodiscard]] std::string MobileHeader(std::string_view number, const format::PrefixText& text);
 [[nodiscard]] std::string MobileNumberLine(std::string_view number);
 [[nodiscard]] std::string MobilePlaceLines(const format::PrefixText& text);
-
-// The notice given for a database whose structure contradicts itself.
-[[nodiscard]] Notice DamagedDatabaseNotice();
 
 }  // namespace guishudi

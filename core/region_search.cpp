@@ -17,38 +17,31 @@ void AppendNumber(std::string& out, std::int32_t value, int min_digits = 1) {
 
 }  // namespace
 
+void AppendPostcode(std::string& out, std::int32_t postcode) {
+  const bool short_code = postcode >= 0 && postcode < 100000;
+  AppendNumber(out, postcode, short_code ? format::kPostcodeDigits : 1);
+}
+
 void AppendRegionLine(std::string& out, int n, const format::RegionView& record) {
   AppendNumber(out, n);
   out.append(gbk::kFullWidthColon);
   out.append(record.province).append(record.city);
-  out.append(gbk::kPostcodeLabel).append(PostcodeText(record.postcode));
-  // The label ends in the area code's leading 0, as AreaCodeText gives it.
+  out.append(gbk::kPostcodeLabel);
+  AppendPostcode(out, record.postcode);
+  // The label ends in the area code's leading 0, as AppendAreaCode writes it.
   out.append(gbk::kAreaCodeLabel);
   AppendNumber(out, record.area_code);
   out.append("\r\n");
 }
 
-void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record) {
-  AppendRegionLine(
-      out, n, format::RegionView{record.province, record.city, record.postcode, record.area_code});
-}
-
-std::string PostcodeText(std::int32_t postcode) {
-  std::string text;
-  const bool six_digit = postcode >= 0 && postcode <= 99999;
-  AppendNumber(text, postcode, six_digit ? 6 : 1);
-  return text;
-}
-
-std::string AreaCodeText(std::int16_t area_code) {
-  std::string text = "0";
-  AppendNumber(text, area_code);
-  return text;
+void AppendAreaCode(std::string& out, std::int16_t area_code) {
+  out.push_back('0');
+  AppendNumber(out, area_code);
 }
 
 RegionSearch FinishSearch(ReadStatus status, std::string lines,
                           std::vector<format::RegionRecord> records) {
-  if (status != ReadStatus::kOk) return {status, {}, {}};
+  if (!status.ok()) return {status, {}, {}};
   if (lines.empty()) lines = gbk::kNoMatch;
   return {ReadStatus::kOk, std::move(lines), std::move(records)};
 }

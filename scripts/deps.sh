@@ -1,13 +1,13 @@
 # Debian packages the project needs, and a function that installs the ones
 # that are missing. Sourced by scripts/test and scripts/run.
 
-# Build and test: compiler, CMake, GoogleTest, Google Benchmark, Qt 6
+# Build and test: compiler, CMake, clang-format, GoogleTest, Google Benchmark, Qt 6
 # Widgets (with moc and uic), libphonenumber's geocoder for the data
 # builder, a CJK font so every Chinese text is drawn, Qt's own Chinese
 # button texts, and Python, whose json and csv modules read the batch's
 # output back in a test. iconv's GBK tables come with libc.
 GUISHUDI_PACKAGES=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config clang-format python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev

@@ -17,15 +17,18 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_reader.h"
 #include "cli/csv.h"
-#include "cli/gbk_codec.h"
 #include "cli/gbk_decoder.h"
 #include "cli/json.h"
 #include "cli/number_forms.h"
+#include "codec/gbk_codec.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi::cli {
 namespace {
+
+using codec::Conversion;
+using codec::GbkCodec;
 
 TEST(NumberFormsTest, NumbersAsPeopleWriteThemReduceToTheirDigits) {
   struct Case {

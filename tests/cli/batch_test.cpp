@@ -11,6 +11,7 @@
 #include "tests/support/batch_json.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi::cli {
@@ -35,12 +36,7 @@ std::string Database() {
   for (int i = 0; i < 60; ++i) prefixes.push_back(places[(i * 5) % places.size()]);
   prefixes[13] = {};
   prefixes[59] = {"\xff\xfe", {}};
-  return test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591},
-                                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
-                                        {Gbk("福建"), "", 350000, 598},
-                                        {Gbk("北京"), "", 100000, 10},
-                                        {Gbk("内蒙古"), Gbk("呼和浩特"), 10000, 471},
-                                        {Gbk("台湾"), Gbk("台北"), 100, -2}});
+  return test::BuildDatabase(prefixes, test::SixRegions());
 }
 
 // Every prefix twice, in two orders, with numbers past the file's count,
@@ -128,10 +124,10 @@ TEST(BatchTest, NumbersAsPeopleWriteThemAnswerAsTheirDigits) {
     std::string digits;
   };
   const Case cases[] = {
-      {"+86 130-0000-1234", "13000001234"},    {"0086 13000011234", "13000011234"},
-      {"8613000021234", "13000021234"},        {"(130) 0003 1234", "13000031234"},
+      {"+86 130-0000-1234", "13000001234"},      {"0086 13000011234", "13000011234"},
+      {"8613000021234", "13000021234"},          {"(130) 0003 1234", "13000031234"},
       {"１３００００４１２３４", "13000041234"}, {"＋８６１３００００５９８７６", "13000059876"},
-      {"\"130-0006-1234\",x", "13000061234"},  {"13000071234\ty", "13000071234"},
+      {"\"130-0006-1234\",x", "13000061234"},    {"13000071234\ty", "13000071234"},
   };
   std::string input;
   for (const Case& c : cases) input += c.written + "\n";

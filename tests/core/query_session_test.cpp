@@ -12,6 +12,7 @@
 #include "core/gbk_texts.h"
 #include "core/query.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -28,12 +29,7 @@ std::string Database() {
   prefixes[4] = {Gbk("呼和浩特"), Gbk("全球通")};    // no province of the table
   prefixes[5] = {Gbk("福建福州"), Gbk("动感地带")};  // the same place as entry 0
   prefixes[7] = {"\xff\xfe", {}};                    // not GBK at all
-  return test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591},
-                                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
-                                        {Gbk("福建"), "", 350000, 598},
-                                        {Gbk("北京"), "", 100000, 10},
-                                        {Gbk("内蒙古"), Gbk("呼和浩特"), 10000, 471},
-                                        {Gbk("台湾"), Gbk("台北"), 100, -2}});
+  return test::BuildDatabase(prefixes, test::SixRegions());
 }
 
 struct Ask {
@@ -85,25 +81,29 @@ std::vector<Ask> Asks() {
 // The session's answers against the single queries' on the file; with
 // in_memory, the session answers from the file read into memory, and the
 // single queries are asked before that, of the file itself.
-void ExpectSameAnswers(const std::string& image, bool in_memory = false) {
+void ExpectSameAnswers(const std::string& image,
+                       std::size_t max_kept_bytes = QuerySession::kDefaultMaxKeptBytes,
+                       bool in_memory = false) {
   const test::TempDir dir;
   test::WriteFile(dir.File("address.dat"), image);
   DataFile db = DataFile::Open(dir.File("address.dat"));
   ASSERT_TRUE(db.Usable());
   const std::vector<Ask> asks = Asks();
   std::vector<QueryOutcome> singles;
-  for (const Ask& ask : asks) singles.push_back(RunQuery(db, ask.mode, ask.input, ask.strict));
+  for (const Ask& ask : asks) {
+    singles.push_back(RunQuery(db, QueryModeOfIndex(ask.mode), ask.input, ask.strict));
+  }
   if (in_memory) {
     ASSERT_TRUE(db.ReadIntoMemory(image.size()));
   }
 
-  QuerySession session(db);
+  QuerySession session(db, max_kept_bytes);
   for (int round = 0; round < 2; ++round) {  // the second round from what was kept
     for (std::size_t i = 0; i < asks.size(); ++i) {
       const Ask& ask = asks[i];
       SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << ask.mode << ", \""
                                       << test::Readable(ask.input) << "\", strict " << ask.strict);
-      EXPECT_TRUE(Same(session.Run(ask.mode, ask.input, ask.strict), singles[i]));
+      EXPECT_TRUE(Same(session.Run(QueryModeOfIndex(ask.mode), ask.input, ask.strict), singles[i]));
     }
   }
 }
@@ -111,7 +111,27 @@ void ExpectSameAnswers(const std::string& image, bool in_memory = false) {
 TEST(QuerySessionTest, AnswersAsSingleQueriesDo) {
   ExpectSameAnswers(Database());
   SCOPED_TRACE("from memory");
-  ExpectSameAnswers(Database(), true);
+  ExpectSameAnswers(Database(), QuerySession::kDefaultMaxKeptBytes, true);
+}
+
+// Once the kept answers reach their bound, each new search is answered and
+// not kept: from the first search on (0), part-way (a few answers), and
+// for a session that must hand out an answer it did not keep while an
+// earlier one is still held by the caller.
+TEST(QuerySessionTest, AnswersAsSingleQueriesDoOnceItKeepsNoMore) {
+  for (const std::size_t bound : {std::size_t{0}, std::size_t{300}}) {
+    SCOPED_TRACE(testing::Message() << "kept up to " << bound << " bytes");
+    ExpectSameAnswers(Database(), bound);
+  }
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"), Database());
+  const DataFile db = DataFile::Open(dir.File("address.dat"));
+  QuerySession session(db, 0);
+  const QueryOutcome first = session.Run(QueryMode::kPlaceName, Gbk("福建"), true);
+  const std::string text = first.text;
+  const QueryOutcome second = session.Run(QueryMode::kPlaceName, Gbk("北京"), true);
+  EXPECT_EQ(first.text, text);
+  EXPECT_NE(second.text, text);
 }
 
 // Damage in the region section or in the prefix index: the session gives
@@ -139,7 +159,7 @@ TEST(QuerySessionTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
     c.damage(image);
     ExpectSameAnswers(image);
     SCOPED_TRACE("from memory");
-    ExpectSameAnswers(image, true);
+    ExpectSameAnswers(image, QuerySession::kDefaultMaxKeptBytes, true);
   }
 }
 
@@ -161,7 +181,7 @@ TEST(QuerySessionTest, NamesEachPlaceItKeepsOnce) {
 
   const auto id = [&](int entry, bool strict = true) {
     const std::string number = std::to_string(1300000 + entry) + "1234";
-    const QueryAnswer answer = session.Ask(0, number, strict);
+    const QueryAnswer answer = session.Ask(QueryMode::kMobile, number, strict);
     EXPECT_EQ(answer.kind, QueryOutcome::Kind::kResult) << number;
     EXPECT_NE(answer.place, nullptr) << number;
     EXPECT_EQ(answer.number, number);
@@ -174,7 +194,8 @@ TEST(QuerySessionTest, NamesEachPlaceItKeepsOnce) {
   EXPECT_EQ(id(0), fuzhou);
   const std::set<std::uint32_t> ids = {fuzhou, id(1), id(3), id(4), id(5), id(0, false)};
   EXPECT_EQ(ids.size(), 6u) << "each place its own id";
-  EXPECT_EQ(session.Ask(1, Gbk("福建"), true).place_id, 0u) << "only mobile answers have one";
+  EXPECT_EQ(session.Ask(QueryMode::kPlaceName, Gbk("福建"), true).place_id, 0u)
+      << "only mobile answers have one";
 }
 
 // However many distinct questions come, the session keeps no more than its
@@ -194,24 +215,28 @@ TEST(QuerySessionTest, KeepsWithinItsBoundAndAnswersPastIt) {
   const auto ask = [&](int n) {
     const std::string word = Gbk("福建") + std::to_string(n);
     SCOPED_TRACE(n);
-    EXPECT_TRUE(Same(session.Run(1, word, true), RunQuery(db, 1, word, true)));
-    EXPECT_LE(session.KeptBytes(), QuerySession::kMaxKeptBytes);
+    EXPECT_TRUE(Same(session.Run(QueryMode::kPlaceName, word, true),
+                     RunQuery(db, QueryMode::kPlaceName, word, true)));
+    EXPECT_LE(session.KeptBytes(), QuerySession::kDefaultMaxKeptBytes);
   };
   int asked = 0;
-  while (session.KeptBytes() + (std::size_t{1} << 20) < QuerySession::kMaxKeptBytes) {
+  while (session.KeptBytes() + (std::size_t{1} << 20) < QuerySession::kDefaultMaxKeptBytes) {
     ask(asked++);
   }
   for (int n = 0; n < 40; ++n) ask(asked++);  // past the bound
   ask(0);                                     // kept
   ask(asked - 1);                             // not kept
-  EXPECT_TRUE(Same(session.Run(0, "13000001234", true), RunQuery(db, 0, "13000001234", true)));
+  EXPECT_TRUE(Same(session.Run(QueryMode::kMobile, "13000001234", true),
+                   RunQuery(db, QueryMode::kMobile, "13000001234", true)));
 }
 
 TEST(QuerySessionTest, GivesNothingOnADatabaseThatIsNotOpen) {
   const DataFile never_opened;
   QuerySession session(never_opened);
-  EXPECT_EQ(session.Run(0, "13000001234", true).kind, QueryOutcome::Kind::kNothing);
-  EXPECT_EQ(session.Run(1, Gbk("福建"), true).kind, QueryOutcome::Kind::kNothing);
+  EXPECT_EQ(session.Run(QueryMode::kMobile, "13000001234", true).kind,
+            QueryOutcome::Kind::kNothing);
+  EXPECT_EQ(session.Run(QueryMode::kPlaceName, Gbk("福建"), true).kind,
+            QueryOutcome::Kind::kNothing);
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ class QueryTest : public ::testing::Test {
   void ExpectResults(const std::vector<QueryCase>& cases) {
     for (const QueryCase& c : cases) {
       SCOPED_TRACE(c.name);
-      EXPECT_TRUE(IsResult(RunQuery(db_, c.mode, Gbk(c.input), c.strict), c.expected));
+      EXPECT_TRUE(
+          IsResult(RunQuery(db_, QueryModeOfIndex(c.mode), Gbk(c.input), c.strict), c.expected));
     }
   }
 
@@ -187,14 +188,14 @@ TEST_F(QueryTest, InputThatCannotBeSearchedGivesANotice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(IsNotice(RunQuery(db_, c.mode, c.input, true), c.notice.text, c.notice.caption,
-                         c.notice.icon));
+    EXPECT_TRUE(IsNotice(RunQuery(db_, QueryModeOfIndex(c.mode), c.input, true), c.notice.text,
+                         c.notice.caption, c.notice.icon));
   }
 }
 
 TEST_F(QueryTest, MobileLookupOutputIsByteExact) {
   // The whole text once, written out in full.
-  const QueryOutcome outcome = RunQuery(db_, kMobile, " 13000001234 ", true);
+  const QueryOutcome outcome = RunQuery(db_, QueryModeOfIndex(kMobile), " 13000001234 ", true);
   ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
   EXPECT_TRUE(test::SameGbk(outcome.text, Gbk("手机：13000001234\r\n"
                                               "地名：福建福州\r\n"
@@ -224,15 +225,16 @@ TEST_F(QueryTest, MobileLookupReadsThePrefixThroughTheIndex) {
       {"known place, unknown type", kMobile, "1300006", true,
        Header("1300006", "北京", "未知") + Lines({5})},
       // An unknown place name searches with two empty queries: strict finds
-      // only records with both names empty, not strict every empty city.
+      // only records with both names empty, not strict nothing, since an
+      // empty name never matches a loose query on its own.
       {"unknown place, known type, strict", kMobile, "1300001", true,
        Header("1300001", "未知", "神州行") + Lines({})},
       {"unknown place, known type, not strict", kMobile, "1300001", false,
-       Header("1300001", "未知", "神州行") + Lines({2, 5})},
+       Header("1300001", "未知", "神州行") + Lines({})},
       {"unknown place and type", kMobile, "1300002", false,
-       Header("1300002", "未知", "未知") + Lines({2, 5})},
+       Header("1300002", "未知", "未知") + Lines({})},
       {"prefix that was never filled", kMobile, "1388888", false,
-       Header("1388888", "未知", "未知") + Lines({2, 5})},
+       Header("1388888", "未知", "未知") + Lines({})},
   });
 }
 
@@ -242,23 +244,23 @@ TEST_F(QueryTest, MobileLookupSplitsThePlaceNameWithTheProvinceTable) {
       {"province and city, strict", kMobile, "1300000", true,
        Header("1300000", "福建福州", "全球通") + Lines({0, 2})},
       {"province and city, not strict", kMobile, "1300000", false,
-       Header("1300000", "福建福州", "全球通") + Lines({0, 1, 2, 5, 6})},
+       Header("1300000", "福建福州", "全球通") + Lines({0, 1, 2, 6})},
       // 北京: province 北京, empty city.
       {"province only, strict", kMobile, "1300003", true,
        Header("1300003", "北京", "动感地带") + Lines({5})},
       {"province only, not strict", kMobile, "1300003", false,
-       Header("1300003", "北京", "动感地带") + Lines({2, 4, 5})},
+       Header("1300003", "北京", "动感地带") + Lines({4, 5})},
       // 浙江内蒙古: 内蒙古 is the first table entry found, six bytes long, so
       // the province query is the first six bytes, 浙江内, and the city 蒙古.
       {"first entry found not at the start, strict", kMobile, "1300004", true,
        Header("1300004", "浙江内蒙古", "全球通") + Lines({})},
       {"first entry found not at the start, not strict", kMobile, "1300004", false,
-       Header("1300004", "浙江内蒙古", "全球通") + Lines({2, 5, 7})},
+       Header("1300004", "浙江内蒙古", "全球通") + Lines({7})},
       // 呼和浩特: no table entry, so both queries are the whole name.
       {"no table entry, strict", kMobile, "1300005", true,
        Header("1300005", "呼和浩特", "全球通") + Lines({})},
       {"no table entry, not strict", kMobile, "1300005", false,
-       Header("1300005", "呼和浩特", "全球通") + Lines({2, 3, 5})},
+       Header("1300005", "呼和浩特", "全球通") + Lines({3})},
   });
 }
 
@@ -266,27 +268,29 @@ TEST_F(QueryTest, ModesOtherThanOneToThreeAreTheMobileLookup) {
   const std::string expected = Header("1300003", "北京", "动感地带") + Lines({5});
   for (const int mode : {0, 4, 7, -1, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(mode);
-    EXPECT_TRUE(IsResult(RunQuery(db_, mode, "1300003", true), expected));
+    EXPECT_TRUE(IsResult(RunQuery(db_, QueryModeOfIndex(mode), "1300003", true), expected));
   }
 }
 
 TEST_F(QueryTest, PlaceNameSearch) {
   ExpectResults({
       {"province and city, strict", kPlace, "福建 福州", true, Lines({0, 2})},
-      {"province and city, not strict", kPlace, "福建 福州", false, Lines({0, 1, 2, 5, 6})},
+      {"province and city, not strict", kPlace, "福建 福州", false, Lines({0, 1, 2, 6})},
       {"several spaces between the words", kPlace, "福建    福州", true, Lines({0, 2})},
       {"spaces around the input", kPlace, "  福建 福州  ", true, Lines({0, 2})},
       {"city followed by 市", kPlace, "福建 福州市", true, Lines({0, 2})},
       // A record with an empty city matches a strict query whenever its
-      // province does, and every query that is not strict.
+      // province does, and a loose one only through its province.
       {"strict, empty city of the province", kPlace, "北京 海淀", true, Lines({5})},
       {"strict, both records of the province", kPlace, "北京 北京", true, Lines({4, 5})},
       // One word is never strict, whatever the check box says.
-      {"one word, strict ticked", kPlace, "福州", true, Lines({0, 2, 5})},
-      {"one word, not strict", kPlace, "福州", false, Lines({0, 2, 5})},
-      {"one word ending in 市", kPlace, "福州市", true, Lines({0, 2, 5})},
+      {"one word, strict ticked", kPlace, "福州", true, Lines({0})},
+      {"one word, not strict", kPlace, "福州", false, Lines({0})},
+      {"one word ending in 市", kPlace, "福州市", true, Lines({0})},
+      {"one word, a province", kPlace, "北京", true, Lines({4, 5})},
+      {"one word, an unknown place", kPlace, "昆山", true, Lines({})},
       // Record names are looked for in the query, not the reverse.
-      {"first character of a city", kPlace, "福", true, Lines({2, 5})},
+      {"first character of a city", kPlace, "福", true, Lines({})},
       {"no province found, strict", kPlace, "上海 浦东", true, Lines({})},
       // Input is cut to 99 bytes: the city 福州 at bytes 100 to 103 is lost.
       {"input cut to 99 bytes", kPlace, "福建 " + std::string(94, 'a') + "福州", true, Lines({2})},
@@ -325,7 +329,7 @@ TEST_F(QueryTest, AreaCodeSearch) {
 }
 
 TEST_F(QueryTest, NoMatchTextHasNoLineBreak) {
-  const QueryOutcome outcome = RunQuery(db_, kPlace, Gbk("上海 浦东"), true);
+  const QueryOutcome outcome = RunQuery(db_, QueryModeOfIndex(kPlace), Gbk("上海 浦东"), true);
   ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
   EXPECT_TRUE(test::SameGbk(outcome.text, gbk::kNoMatch));
 }
@@ -342,7 +346,8 @@ TEST(QueryWithoutDatabaseTest, GivesNothingEvenForEmptyInput) {
     for (const int mode : {kMobile, kPlace, kPostcode, kAreaCode}) {
       for (const std::string_view input : {"", "  ", "1300000", "350000"}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " input \"" << input << "\"");
-        EXPECT_EQ(RunQuery(*db, mode, input, true).kind, QueryOutcome::Kind::kNothing);
+        EXPECT_EQ(RunQuery(*db, QueryModeOfIndex(mode), input, true).kind,
+                  QueryOutcome::Kind::kNothing);
       }
     }
   }
@@ -410,7 +415,7 @@ TEST(DamagedDatabaseTest, GivesTheDamagedNotice) {
     test::WriteFile(path, image);
     const DataFile db = DataFile::Open(path);
     EXPECT_TRUE(db.Usable());
-    return RunQuery(db, mode, input, true);
+    return RunQuery(db, QueryModeOfIndex(mode), input, true);
   };
 
   for (const Case& c : cases) {

@@ -68,13 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const std::uint8_t flags = input.Byte();
   const bool has_old_database = (flags & 1) != 0;
-  const std::string_view region_name = (flags & 2) != 0 ? files::kRegionSourceGbk
-                                                        : files::kRegionSource;
+  const std::string_view region_name =
+      (flags & 2) != 0 ? files::kRegionSourceGbk : files::kRegionSource;
   const std::string_view prefixes = input.Sized();
   const std::string_view regions = input.Rest();
 
-  for (const std::string_view name : {files::kDatabase, files::kRegionSource,
-                                      files::kRegionSourceGbk}) {
+  for (const std::string_view name :
+       {files::kDatabase, files::kRegionSource, files::kRegionSourceGbk}) {
     ::unlink(fuzz::Path(name).c_str());
   }
   if (has_old_database) fuzz::Write(files::kDatabase, fuzz::kOldDatabase);
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(db.Usable());
   for (const int mode : {0, 1, 2, 3}) {
-    const QueryOutcome outcome = RunQuery(db, mode, "1300000", false);
+    const QueryOutcome outcome = RunQuery(db, QueryModeOfIndex(mode), "1300000", false);
     // What the converter wrote, the reader must take as sound.
     Check(outcome.kind == QueryOutcome::Kind::kResult);
   }

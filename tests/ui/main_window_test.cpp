@@ -21,13 +21,15 @@
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
+#include "core/query.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/GbkText.h"
 #include "ui/NoticePresenter.h"
 #include "ui/UntAbout.h"
 #include "ui/UntMain.h"
 
-using guishudi::test::Gbk;
+using guishudi::test::QtGbk;
 using guishudi::test::TempDir;
 using guishudi::ui::NoticePresenter;
 using guishudi::ui::TFrmAbout;
@@ -158,12 +160,11 @@ void MainWindowTest::query_data() {
   const QString header = QStringLiteral("手机：13000001234\n地名：福建福州\n类型：全球通\n\n");
   QTest::newRow("mobile number, strict: the city's own records")
       << 0 << kMobileNumber << true << guishudi::test::SmallDatabaseMobileResult();
-  QTest::newRow("mobile number, not strict: the province and every empty city")
+  QTest::newRow("mobile number, not strict: every record of the province")
       << 0 << kMobileNumber << false
       << header + QStringLiteral(
                       "1：福建福州 邮编：350000 区号：0591\n"
-                      "2：福建厦门 邮编：361000 区号：0592\n"
-                      "3：北京 邮编：100000 区号：010\n");
+                      "2：福建厦门 邮编：361000 区号：0592\n");
   QTest::newRow("mobile number with an unknown place")
       << 0 << "  1300001 " << true
       << QStringLiteral("手机：1300001\n地名：未知\n类型：神州行\n\n找不到符合的数据！");
@@ -351,6 +352,13 @@ void MainWindowTest::pastedInputLimit() {
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 
   QCOMPARE(field->text(), expected);
+  // Pasted at the end, the field keeps what the core's own cut keeps, the
+  // cut the command line makes of a TEXT.
+  const std::optional<std::string> whole = guishudi::ui::ToGbk(before + clipboard);
+  if (cursor == before.size() && whole) {
+    const std::optional<std::string> kept = guishudi::ui::ToGbk(field->text());
+    QVERIFY(kept && *kept == guishudi::CutToInputField(*whole));
+  }
 }
 
 void MainWindowTest::enterInFieldRunsNoQuery() {
@@ -398,8 +406,8 @@ void MainWindowTest::conversionStopsOnNo_data() {
 
 void MainWindowTest::conversionStopsOnNo() {
   QFETCH(QList<int>, answers);
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), Gbk(kRegionSource));
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), Gbk(kPrefixSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), QtGbk(kRegionSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), QtGbk(kPrefixSource));
   OpenWindow(/*with_database=*/false);
   presenter_.clearShown();
   for (int answer : answers) presenter_.setNextAnswer(QMessageBox::StandardButton(answer));
@@ -424,8 +432,8 @@ void MainWindowTest::conversionStopsOnNo() {
 
 void MainWindowTest::conversionThenQuery() {
   OpenWindow(/*with_database=*/false);
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), Gbk(kRegionSource));
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), Gbk(kPrefixSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), QtGbk(kRegionSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), QtGbk(kPrefixSource));
   presenter_.clearShown();
   presenter_.setNextAnswer(QMessageBox::Yes);
   presenter_.setNextAnswer(QMessageBox::Yes);

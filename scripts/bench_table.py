@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Prints the table of scripts/bench from the results it gathered.
+
+Usage: bench_table.py RESULTS_DIR BATCH_COUNT
+
+RESULTS_DIR holds Google Benchmark's JSON (query, convert, geocoder) and the
+key=value lines of run_measured (batch_<format> and floor_<format> for each
+batch format, geocoder_batch, single, window, convert_process); a missing
+file leaves its rows out.
+"""
+import json, os, sys
+
+# The targets, each named once: what the table checks and prints.
+MOBILE_MAX_TIMES_FLOOR = 2.5  # the mobile lookup against (b), the one-read floor
+MOBILE_MIN_TIMES_FASTER_THAN_BASELINE = 50  # (a), one read per record
+CONVERT_MAX_MS = 300  # the whole conversion, without its fixed pause
+CONVERT_PAUSE_MS = 200  # the converter's fixed pause, added back for the reader
+BATCH_FORMATS = ("json", "csv", "text")
+BATCH_MAX_MS = 1000  # a million numbers in JSON, the whole process
+BATCH_MIN_TIMES_FASTER_THAN_GEOCODER = 5  # libphonenumber's batch (c) on the same numbers
+BATCH_MAX_PEAK_MIB = 64  # whatever the input size
+
+if len(sys.argv) != 3:
+    sys.exit(__doc__)
+results, batch_count = sys.argv[1], int(sys.argv[2])
+
+def medians(name):
+    path = os.path.join(results, name + ".json")
+    if not os.path.exists(path):
+        return {}
+    out = {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+            out[b["run_name"]] = b["real_time"] * scale  # microseconds
+    return out
+
+def measured(name):
+    path = os.path.join(results, name + ".txt")
+    if not os.path.exists(path) or not open(path).read().strip():
+        return {}
+    return {k: float(v) for k, v in (f.split("=") for f in open(path).read().split())}
+
+q, conv, geo = medians("query"), medians("convert"), medians("geocoder")
+batch, geo_batch = measured("batch_json"), measured("geocoder_batch")
+single, window = measured("single"), measured("window")
+convert_process = measured("convert_process")
+
+def us(t):
+    return "—" if t is None else (f"{t / 1000:.1f} ms" if t >= 1000 else f"{t:.1f} µs")
+
+def met(ok):
+    return "yes" if ok else "**no**"
+
+rows = []
+mobile, floor, base = q.get("BM_MobileLookup"), q.get("BM_FloorReadSectionOnce"), q.get("BM_BaselineMobileLookup")
+geocode = geo.get("BM_LibphonenumberGeocoder")
+rows.append(("mobile lookup, `RunQuery`", us(mobile),
+             f"{mobile / floor:.2f}× (b); (a) is {base / mobile:.0f}× slower"
+             + (f"; {mobile / geocode:.1f}× (c)" if geocode else ""),
+             f"≤ {MOBILE_MAX_TIMES_FLOOR}× (b); ≥ {MOBILE_MIN_TIMES_FASTER_THAN_BASELINE}× faster than (a)",
+             met(mobile <= MOBILE_MAX_TIMES_FLOOR * floor
+                 and base >= MOBILE_MIN_TIMES_FASTER_THAN_BASELINE * mobile)))
+for name, label in (("BM_PlaceNameOneWord", "place name, one word (loose)"),
+                    ("BM_PlaceNameProvinceCity", "place name, province + city (strict)"),
+                    ("BM_PostcodeSearch", "postcode search"),
+                    ("BM_AreaCodeSearch", "area-code search")):
+    t = q.get(name)
+    rows.append((label, us(t), f"{t / floor:.2f}× (b)", "", ""))
+rows.append(("(a) baseline: the mobile lookup, one 36-byte `pread` per region record",
+             us(base), f"{base / floor:.0f}× (b)", "", ""))
+rows.append(("(b) floor: region section in one `pread`, then a sum of every byte",
+             us(floor), "1×", "", ""))
+if geocode:
+    rows.append(("(c) libphonenumber geocoder, place only", us(geocode), "", "", ""))
+    parse = geo.get("BM_LibphonenumberParseAndGeocode")
+    rows.append(("(c) libphonenumber, parse the text, then geocode", us(parse), "", "", ""))
+convert = conv.get("BM_ConvertDatabase")
+rows.append(("conversion of the full-size sources (without the pause)", us(convert),
+             f"{convert / 1000 + CONVERT_PAUSE_MS:.0f} ms with the fixed {CONVERT_PAUSE_MS} ms pause",
+             f"< {CONVERT_MAX_MS} ms", met(convert < CONVERT_MAX_MS * 1000)))
+if convert_process:
+    rows.append(("conversion as a whole process, `guishudi-cli convert` (pause included)",
+                 f"{convert_process['median_ms']:.0f} ms", "", "", ""))
+def per_number(ms):
+    return f"{ms:.0f} ms ({ms * 1000 / batch_count:.2f} µs a number)"
+
+for fmt in BATCH_FORMATS:
+    run, floor_run = measured("batch_" + fmt), measured("floor_" + fmt)
+    if not run:
+        continue
+    ratios = []
+    if floor_run:
+        ratios.append(f"{run['median_ms'] / floor_run['median_ms']:.2f}× (f)")
+    if geo_batch:
+        ratios.append(f"(c) is {geo_batch['median_ms'] / run['median_ms']:.1f}× slower")
+    target, ok = "", ""
+    if fmt == "json":
+        target = (f"≤ {BATCH_MAX_MS} ms; ≥ {BATCH_MIN_TIMES_FASTER_THAN_GEOCODER}× faster "
+                  "than (c)")
+        complete = with_lines = 0
+        with open(os.path.join(results, "batch_json.out"), encoding="utf-8") as answers:
+            for a in answers:
+                complete += '"kind": "result"' in a and "地名：" in a and "类型：" in a
+                with_lines += '"regions": [{' in a
+        ok = met(run["median_ms"] <= BATCH_MAX_MS and complete == batch_count
+                 and (not geo_batch or geo_batch["median_ms"]
+                      >= BATCH_MIN_TIMES_FASTER_THAN_GEOCODER * run["median_ms"]))
+    rows.append((f"batch: `guishudi-cli query mobile --format {fmt} -`, {batch_count} numbers, "
+                 "whole process", per_number(run["median_ms"]), "; ".join(ratios), target, ok))
+    if floor_run:
+        rows.append((f"(f) floor: the same {fmt} bytes written with no lookup (`bench/batch_floor`)",
+                     per_number(floor_run["median_ms"]), "", "", ""))
+if geo_batch:
+    rows.append((f"(c) batch: libphonenumber, {batch_count} numbers, whole process",
+                 per_number(geo_batch["median_ms"]), "", "", ""))
+
+def kb(v):
+    return f"{v / 1024:.1f} MiB"
+
+memory = []
+if window:
+    memory.append(("window (`guishudi`) after a mobile query, offscreen", kb(window["peak_kb"])))
+for fmt in BATCH_FORMATS:
+    run = measured("batch_" + fmt)
+    if run:
+        memory.append((f"batch run of {batch_count} numbers, --format {fmt}", kb(run["peak_kb"]),
+                       f"≤ {BATCH_MAX_PEAK_MIB} MiB", met(run["peak_kb"] <= BATCH_MAX_PEAK_MIB * 1024)))
+if single:
+    memory.append(("one `guishudi-cli query mobile` process", kb(single["peak_kb"])))
+if convert_process:
+    memory.append(("`guishudi-cli convert` of the full-size sources", kb(convert_process["peak_kb"])))
+if geo_batch:
+    memory.append((f"(c) libphonenumber batch of {batch_count} numbers", kb(geo_batch["peak_kb"])))
+
+print("| Operation | Time per operation | Ratio | Target | Met? |")
+print("|---|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+for label, value, *target in memory:
+    target = target or ["", ""]
+    print(f"| peak memory: {label} | {value} | | {target[0]} | {target[1]} |")
+if batch:
+    print()
+    print(f"Batch answers: {complete} of {batch_count} numbers with place and type, "
+          f"{with_lines} of them with regions (the rest are unknown prefixes).")
