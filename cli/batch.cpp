@@ -57,7 +57,7 @@ class LineAsker {
       if (!gbk.ok()) return writer_.Error(out, input, Describe(*gbk.error, query, what()));
       asked_ = std::move(gbk.bytes);
     }
-    asked_.resize(CutToInputField(asked_).size());
+    // The query cuts what it is asked to what the window's field holds.
     writer_.Answer(out, input, session_.Ask(options_.mode, asked_, options_.strict));
   }
 
