@@ -7,6 +7,12 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A GBK character starting with c takes two bytes when c leads one.
+std::size_t CharacterWidth(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+}
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -72,7 +78,20 @@ std::optional<std::int32_t> ReadInteger(std::string_view text) {
 }
 
 bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
+  if (part.empty()) return true;
+  // Byte runs are found fast; each is then checked against the characters
+  // of text, walked from its start, since a GBK trail byte can look like
+  // anything a character may start with.
+  std::size_t boundary = 0;  // the last character start reached
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
+    while (boundary < at) boundary += CharacterWidth(text[boundary]);
+    if (boundary != at) continue;
+    std::size_t end = at;
+    while (end < at + part.size()) end += CharacterWidth(text[end]);
+    if (end == at + part.size() || at + part.size() == text.size()) return true;
+  }
+  return false;
 }
 
 }  // namespace guishudi

@@ -1,8 +1,7 @@
 // Text helpers over GBK bytes.
 //
-// Everything here works on bytes: lengths and positions count bytes, and no
-// function knows where a double-byte character begins or ends. That is what
-// the stored data and the match rules were made for.
+// Everything here works on bytes: lengths and positions count bytes. Only
+// Contains knows where a double-byte character begins or ends.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +30,11 @@ namespace guishudi {
   return ReadInteger(text).value_or(fallback);
 }
 
-// True when the bytes of `part` occur as one contiguous run in `text`.
-// An empty part is contained in every text, an empty one included.
+// True when the bytes of `part` occur as one contiguous run in `text` that
+// starts and ends on a character boundary of `text` (a byte from 0x81 to
+// 0xFE leads a two-byte GBK character): "福州" is not in a text whose
+// characters only hold its bytes across their edges. An empty part is
+// contained in every text, an empty one included.
 [[nodiscard]] bool Contains(std::string_view text, std::string_view part);
 
 }  // namespace guishudi
