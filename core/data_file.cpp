@@ -14,18 +14,21 @@ namespace guishudi {
 DataFile::~DataFile() { Close(); }
 
 DataFile::DataFile(DataFile&& other) noexcept
-    : state_(std::exchange(other.state_, State::kUnusable)), fd_(std::exchange(other.fd_, -1)) {}
+    : state_(std::exchange(other.state_, State::kUnusable)),
+      fd_(std::exchange(other.fd_, -1)),
+      held_elsewhere_(std::exchange(other.held_elsewhere_, false)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
     Close();
     state_ = std::exchange(other.state_, State::kUnusable);
     fd_ = std::exchange(other.fd_, -1);
+    held_elsewhere_ = std::exchange(other.held_elsewhere_, false);
   }
   return *this;
 }
 
-DataFile DataFile::Open(const std::string& path) {
+DataFile DataFile::Open(const std::string& path, Lock lock) {
   DataFile file;
   file.state_ = State::kUnusable;
   // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, and
@@ -35,7 +38,13 @@ DataFile DataFile::Open(const std::string& path) {
 
   // Only a regular file is a database; a directory of that name is not.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return file;
+  }
+  const int operation = lock == Lock::kShared ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, operation | LOCK_NB) != 0) {
+    file.held_elsewhere_ = errno == EWOULDBLOCK;
     ::close(fd);
     return file;
   }

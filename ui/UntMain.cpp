@@ -94,7 +94,10 @@ void TFrmMain::FormCreate() {
     DataHandle = DataFile::Open(AppDir + std::string(files::kDatabase));
   }
   if (!DataHandle.Usable()) {
-    ShowCoreNotice({std::string(gbk::kMissingDatabaseText), {}, NoticeIcon::kNone});
+    // A database that is there but held by another program is not missing.
+    const std::string_view text =
+        DataHandle.HeldElsewhere() ? gbk::kDatabaseInUseText : gbk::kMissingDatabaseText;
+    ShowCoreNotice({std::string(text), {}, NoticeIcon::kNone});
   }
 }
 
