@@ -32,7 +32,9 @@ std::optional<RecordPlace> LocateRegionRecords(const DataFile& db) {
   const auto region_offset = ReadFixed32At(db, format::kRegionOffsetOffset);
   if (!region_offset || *region_offset < 0) return std::nullopt;
   const auto record_count = ReadFixed32At(db, *region_offset);
-  if (!record_count || *record_count < 0) return std::nullopt;
+  if (!record_count || *record_count < 0 || *record_count > format::kMaxRegionCount) {
+    return std::nullopt;
+  }
 
   const std::int64_t first_record = std::int64_t{*region_offset} + 4;
   const auto record_size = static_cast<std::int64_t>(format::kRegionRecordSize);
@@ -45,7 +47,7 @@ std::optional<RecordPlace> LocateRegionRecords(const DataFile& db) {
 PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   if (entry < 0) return Damaged();
   const auto count = ReadFixed32At(db, format::kPrefixCountOffset);
-  if (!count) return Damaged();
+  if (!count || *count < 0) return Damaged();
   if (entry >= *count) return {};  // a shorter database: unknown, unknown
 
   // Both ends of the text in one read: entry i and entry i + 1 lie side by
@@ -88,7 +90,9 @@ ReadStatus ScanRegionBlocks(const DataFile& db,
   const auto first_read = db.ReadAt(*region_offset, std::span(buffer.get(), 4 + kBlockBytes));
   if (!first_read || *first_read < 4) return ReadStatus::kDamaged;
   const std::int32_t record_count = DecodeFixed32(buffer.get());
-  if (record_count < 0) return ReadStatus::kDamaged;
+  // No sound file holds more records than the converter writes; a larger
+  // count, sparse file or not, would cost a query seconds and gigabytes.
+  if (record_count < 0 || record_count > format::kMaxRegionCount) return ReadStatus::kDamaged;
 
   // All of the section must lie inside the file before any of it is
   // visited. A read ends short only at the end of the file, so a section
