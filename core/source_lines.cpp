@@ -10,7 +10,8 @@
 namespace guishudi {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, const FileCallGate* gate) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> content;
   struct stat info {};
