@@ -11,7 +11,7 @@
 //   R + 4       36 * M      region records, in source order
 //
 // All integers are 32-bit little-endian two's complement unless noted; all
-// text is GBK exactly as it stood in the sources.
+// text is GBK as it stood in the sources (a UTF-8 source is converted).
 //
 // Prefix text: place name, a zero byte, card type (no terminator). An
 // unknown name is stored as two zero bytes, an unknown type as one zero
@@ -77,6 +77,14 @@ constexpr std::optional<std::int32_t> PrefixEntry(std::int32_t prefix) {
     return prefix - kFirstPrefixHigh + (kEndPrefixLow - kFirstPrefixLow);
   }
   return std::nullopt;
+}
+
+// The prefix of index entry `entry`, the inverse of PrefixEntry.
+// REQUIRES: 0 <= entry.
+constexpr std::int32_t PrefixOfEntry(std::int32_t entry) {
+  constexpr std::int32_t kLowBlockSize = kEndPrefixLow - kFirstPrefixLow;
+  if (entry < kLowBlockSize) return kFirstPrefixLow + entry;
+  return kFirstPrefixHigh + (entry - kLowBlockSize);
 }
 
 // The decoded content of a prefix text; an empty optional is "unknown".

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,11 @@ namespace guishudi {
 
 // The text with every "%1" to "%9" replaced by the matching value; a "%"
 // not followed by the number of a value stays as it is.
-[[nodiscard]] std::string FillText(std::string_view text,
-                                   std::initializer_list<std::string_view> values);
+[[nodiscard]] std::string FillText(std::string_view text, std::span<const std::string_view> values);
+[[nodiscard]] inline std::string FillText(std::string_view text,
+                                          std::initializer_list<std::string_view> values) {
+  return FillText(text, std::span<const std::string_view>(values.begin(), values.size()));
+}
 
 // Why a source named file_name (GBK) is refused. REQUIRES: !fault.ok().
 [[nodiscard]] Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault);
@@ -23,5 +27,9 @@ namespace guishudi {
 // That the conversion failed at file_name (GBK), and that the old database
 // was left as it was. REQUIRES: !error.ok().
 [[nodiscard]] Notice FileErrorNotice(std::string_view file_name, const FileError& error);
+
+// That the conversion ran out of memory, and that the old database was
+// left as it was.
+[[nodiscard]] Notice OutOfMemoryNotice();
 
 }  // namespace guishudi

@@ -1,0 +1,200 @@
+#include "core/source_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/source_encoding.h"
+
+namespace guishudi {
+namespace {
+
+// Each read asks for this much.
+constexpr std::size_t kPieceSize = std::size_t{64} << 10;
+
+// Reads up to out.size() bytes at offset: the count read, 0 at the end, or
+// nothing on an error.
+using ReadPiece = std::function<std::optional<std::size_t>(std::int64_t offset, std::span<char>)>;
+
+SourceReading Fault(SourceFault::Kind kind, std::size_t line = 0) {
+  SourceReading reading;
+  reading.fault.kind = kind;
+  reading.fault.line = line;
+  return reading;
+}
+
+// Calls visit with each piece of the source in turn until it ends or
+// visit gives false. Gives kNone, kUnreadable or kTooLarge.
+template <typename Visit>
+SourceFault::Kind ForEachPiece(const ReadPiece& read, std::vector<char>& buffer,
+                               const Visit& visit) {
+  std::int64_t offset = 0;
+  for (;;) {
+    const std::optional<std::size_t> n = read(offset, buffer);
+    if (!n) return SourceFault::Kind::kUnreadable;
+    if (*n == 0) return SourceFault::Kind::kNone;
+    offset += static_cast<std::int64_t>(*n);
+    // The size was checked before; this is a file that grew meanwhile.
+    if (offset > kMaxSourceSize) return SourceFault::Kind::kTooLarge;
+    if (!visit(std::string_view(buffer.data(), *n))) return SourceFault::Kind::kNone;
+  }
+}
+
+// Cuts pieces into lines, decodes each and hands it on.
+class LineCutter {
+ public:
+  LineCutter(SourceEncoding encoding, const SourceLineSink& take)
+      : decoder_(encoding), take_(take), skip_mark_(encoding == SourceEncoding::kUtf8WithBom) {}
+
+  // False when the reading is over: a fault, a zero byte, or the sink
+  // asked to stop.
+  bool Feed(std::string_view piece) {
+    while (!piece.empty()) {
+      if (after_cr_) {
+        after_cr_ = false;
+        if (piece.front() == '\n') {  // CR LF is one line end
+          piece.remove_prefix(1);
+          continue;
+        }
+      }
+      const std::size_t end = piece.find_first_of(std::string_view("\r\n\0", 3));
+      if (!Append(piece.substr(0, end))) return false;
+      if (end == std::string_view::npos) return true;
+      const char c = piece[end];
+      piece.remove_prefix(end + 1);
+      if (c == '\0') {
+        reading_.zero_byte_line = number_;
+        return false;
+      }
+      after_cr_ = c == '\r';
+      if (!Emit()) return false;
+    }
+    return true;
+  }
+
+  // The last line, when the text does not end with a line end.
+  void Finish() {
+    if (!line_.empty() && reading_.fault.ok() && !stopped_) Emit();
+  }
+
+  [[nodiscard]] SourceReading reading() const { return reading_; }
+
+ private:
+  bool Append(std::string_view bytes) {
+    if (line_.size() + bytes.size() > kMaxSourceLineSize) {
+      reading_ = Fault(SourceFault::Kind::kLineTooLong, number_);
+      return false;
+    }
+    line_.append(bytes);
+    return true;
+  }
+
+  bool Emit() {
+    std::string_view line = line_;
+    if (number_ == 1 && skip_mark_ && line.starts_with(kUtf8ByteOrderMark)) {
+      line.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    switch (decoder_.Decode(line, gbk_)) {
+      case LineDecoder::Result::kOk:
+        break;
+      case LineDecoder::Result::kBadBytes:
+        reading_ = Fault(SourceFault::Kind::kBadEncoding, number_);
+        return false;
+      case LineDecoder::Result::kNotInGbk:
+        reading_ = Fault(SourceFault::Kind::kNotInGbk, number_);
+        return false;
+      case LineDecoder::Result::kNoConverter:
+        reading_ = Fault(SourceFault::Kind::kUnreadable);
+        return false;
+    }
+    line_.clear();
+    ++number_;
+    if (!take_(gbk_)) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  LineDecoder decoder_;
+  const SourceLineSink& take_;
+  bool skip_mark_;
+  SourceReading reading_;
+  std::string line_;
+  std::string gbk_;
+  std::size_t number_ = 1;  // of the line being cut
+  bool after_cr_ = false;
+  bool stopped_ = false;
+};
+
+SourceReading ReadSource(const ReadPiece& read, const SourceLineSink& take) {
+  std::vector<char> buffer(kPieceSize);
+
+  EncodingSniffer sniffer;
+  SourceFault::Kind kind = ForEachPiece(read, buffer, [&](std::string_view piece) {
+    sniffer.Feed(piece);
+    return !sniffer.settled();
+  });
+  if (kind != SourceFault::Kind::kNone) return Fault(kind);
+  const SourceEncoding encoding = sniffer.Result();
+  if (encoding == SourceEncoding::kUtf16) return Fault(SourceFault::Kind::kUtf16, 1);
+
+  LineCutter cutter(encoding, take);
+  kind = ForEachPiece(read, buffer, [&](std::string_view piece) { return cutter.Feed(piece); });
+  if (kind != SourceFault::Kind::kNone) return Fault(kind);
+  cutter.Finish();
+  return cutter.reading();
+}
+
+}  // namespace
+
+SourceReading ReadSourceFile(const std::string& path, const FileCallGate* gate,
+                             const SourceLineSink& take) {
+  // O_NONBLOCK: a named pipe would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Fault(SourceFault::Kind::kUnreadable);
+  struct stat info {};
+  SourceReading reading;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reading = Fault(SourceFault::Kind::kUnreadable);
+  } else if (info.st_size > kMaxSourceSize) {
+    reading = Fault(SourceFault::Kind::kTooLarge);  // refused before a byte is read
+  } else {
+    reading = ReadSource(
+        [&](std::int64_t offset, std::span<char> out) -> std::optional<std::size_t> {
+          for (;;) {
+            if (!Allowed(gate, FileCall::kRead)) return std::nullopt;
+            const ssize_t n = ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;
+            return static_cast<std::size_t>(n);
+          }
+        },
+        take);
+  }
+  ::close(fd);
+  return reading;
+}
+
+SourceReading ReadSourceText(std::string_view text, const SourceLineSink& take) {
+  if (static_cast<std::int64_t>(text.size()) > kMaxSourceSize) {
+    return Fault(SourceFault::Kind::kTooLarge);
+  }
+  return ReadSource(
+      [&](std::int64_t offset, std::span<char> out) -> std::optional<std::size_t> {
+        const auto at = static_cast<std::size_t>(offset);
+        const std::size_t n = std::min(out.size(), text.size() - at);
+        std::copy_n(text.data() + at, n, out.data());
+        return n;
+      },
+      take);
+}
+
+}  // namespace guishudi
