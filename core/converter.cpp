@@ -47,8 +47,9 @@ std::string FindRegionSource(const std::string& app_dir) {
 template <typename Parser>
 auto LoadSource(const std::string& path, const FileCallGate& gate) {
   Parser parser;
-  const SourceReading reading =
-      ReadSourceFile(path, &gate, [&](std::string_view line) { return parser.Take(line); });
+  const SourceReading reading = ReadSourceFile(
+      path, &gate,
+      [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
   return std::move(parser).Finish(reading);
 }
 

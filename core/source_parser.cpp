@@ -25,10 +25,10 @@ std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line
   return fields;
 }
 
-SourceFault LineFault(SourceFault::Kind kind, std::size_t index, std::string_view found = {}) {
+SourceFault LineFault(SourceFault::Kind kind, std::size_t line, std::string_view found = {}) {
   SourceFault fault;
   fault.kind = kind;
-  fault.line = index + 1;
+  fault.line = line;
   fault.found = std::string(found);
   return fault;
 }
@@ -36,7 +36,7 @@ SourceFault LineFault(SourceFault::Kind kind, std::size_t index, std::string_vie
 // A fault of the header line, with the counts its notice names.
 SourceFault CountFault(SourceFault::Kind kind, std::int32_t header_count,
                        std::size_t counted_lines) {
-  SourceFault fault = LineFault(kind, 0);
+  SourceFault fault = LineFault(kind, 1);
   fault.header_count = header_count;
   fault.counted_lines = counted_lines;
   return fault;
@@ -52,11 +52,11 @@ Header ReadHeader(std::string_view line) {
   line = Trim(line);
   const std::size_t star = line.find('*');
   if (star == std::string_view::npos) {
-    return {0, LineFault(SourceFault::Kind::kHeaderWithoutStar, 0)};
+    return {0, LineFault(SourceFault::Kind::kHeaderWithoutStar, 1)};
   }
   const std::string_view text = line.substr(0, star);
   const std::optional<std::int32_t> count = ReadInteger(text);
-  if (!count) return {0, LineFault(SourceFault::Kind::kHeaderCountNotInteger, 0, text)};
+  if (!count) return {0, LineFault(SourceFault::Kind::kHeaderCountNotInteger, 1, text)};
   return {*count, {}};
 }
 
@@ -92,10 +92,10 @@ std::int32_t HeaderCount(std::string_view line) {
   return ReadIntegerOr(line.substr(0, star), 0);
 }
 
-bool PrefixSourceParser::Take(std::string_view raw) {
+bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
   if (!source_.fault.ok()) return false;
-  const std::size_t index = index_++;
-  if (index == 0) {
+  if (!started_) {
+    started_ = true;
     const Header header = ReadHeader(raw);
     if (!header.fault.ok()) {
       source_.fault = header.fault;
@@ -105,9 +105,9 @@ bool PrefixSourceParser::Take(std::string_view raw) {
     if (!source_.fault.ok()) return false;
     count_ = header.count;
     source_.ends.reserve(static_cast<std::size_t>(count_));
-    // Enough for the texts of the real data, where a place name and a card
-    // type take about twenty bytes together.
-    source_.texts.reserve(static_cast<std::size_t>(count_) * 24);
+    // Room for the longest texts the count allows, so that the texts never
+    // move while they grow: room not written to is never given memory.
+    source_.texts.reserve(static_cast<std::size_t>(count_) * format::kMaxPrefixTextSize);
     return true;
   }
 
@@ -115,14 +115,14 @@ bool PrefixSourceParser::Take(std::string_view raw) {
   if (line.size() < kMinPrefixLineSize) return true;
   const auto fields = SplitFields(line);
   if (!fields) {
-    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, index);
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
     return false;
   }
   // Position gives the prefix; the first field says which one the line
   // means, and a line missing or out of place would move every later one.
   const std::int32_t expected = format::PrefixOfEntry(static_cast<std::int32_t>(counted_));
   if (ReadInteger((*fields)[0]) != expected) {
-    source_.fault = LineFault(SourceFault::Kind::kWrongPrefix, index, (*fields)[0]);
+    source_.fault = LineFault(SourceFault::Kind::kWrongPrefix, number, (*fields)[0]);
     source_.fault.expected_prefix = expected;
     return false;
   }
@@ -130,7 +130,7 @@ bool PrefixSourceParser::Take(std::string_view raw) {
   format::AppendPrefixText(source_.texts, KnownPlaceOrNothing((*fields)[2]),
                            KnownOrNothing((*fields)[3]));
   if (source_.texts.size() - start > format::kMaxPrefixTextSize) {
-    source_.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, index);
+    source_.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, number);
     return false;
   }
   // Lines beyond the header's count are checked and counted, not kept:
@@ -147,7 +147,7 @@ bool PrefixSourceParser::Take(std::string_view raw) {
 PrefixSource PrefixSourceParser::Finish(const SourceReading& reading) && {
   if (source_.fault.ok()) source_.fault = reading.fault;
   if (source_.fault.ok()) {
-    if (index_ == 0) {
+    if (!started_) {
       source_.fault.kind = SourceFault::Kind::kEmpty;
     } else if (counted_ != static_cast<std::size_t>(count_)) {
       source_.fault = CountFault(SourceFault::Kind::kCountMismatch, count_, counted_);
@@ -157,10 +157,10 @@ PrefixSource PrefixSourceParser::Finish(const SourceReading& reading) && {
   return std::move(source_);
 }
 
-bool RegionSourceParser::Take(std::string_view raw) {
+bool RegionSourceParser::Take(std::size_t number, std::string_view raw) {
   if (!source_.fault.ok()) return false;
-  const std::size_t index = index_++;
-  if (index == 0) {
+  if (!started_) {
+    started_ = true;
     const Header header = ReadHeader(raw);
     if (!header.fault.ok()) {
       source_.fault = header.fault;
@@ -180,22 +180,22 @@ bool RegionSourceParser::Take(std::string_view raw) {
   if (line.size() < kMinRegionLineSize) return true;
   const auto fields = SplitFields(line);
   if (!fields) {
-    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, index);
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
     return false;
   }
   const auto& [province, city, postcode_field, area_code_field] = *fields;
   if (province.size() + city.size() > format::kMaxProvinceAndCitySize) {
-    source_.fault = LineFault(SourceFault::Kind::kNamesTooLong, index);
+    source_.fault = LineFault(SourceFault::Kind::kNamesTooLong, number);
     return false;
   }
   const auto postcode = IntegerWithin(postcode_field, 0, kMaxPostcode);
   if (!postcode) {
-    source_.fault = LineFault(SourceFault::Kind::kBadPostcode, index, postcode_field);
+    source_.fault = LineFault(SourceFault::Kind::kBadPostcode, number, postcode_field);
     return false;
   }
   const auto area_code = IntegerWithin(area_code_field, kMinAreaCode, kMaxAreaCode);
   if (!area_code) {
-    source_.fault = LineFault(SourceFault::Kind::kBadAreaCode, index, area_code_field);
+    source_.fault = LineFault(SourceFault::Kind::kBadAreaCode, number, area_code_field);
     return false;
   }
   if (counted_ < static_cast<std::size_t>(count_)) {
@@ -211,7 +211,7 @@ bool RegionSourceParser::Take(std::string_view raw) {
 RegionSource RegionSourceParser::Finish(const SourceReading& reading) && {
   if (source_.fault.ok()) source_.fault = reading.fault;
   if (source_.fault.ok()) {
-    if (index_ == 0) {
+    if (!started_) {
       source_.fault.kind = SourceFault::Kind::kEmpty;
     } else if (counted_ != static_cast<std::size_t>(count_)) {
       source_.fault = CountFault(SourceFault::Kind::kCountMismatch, count_, counted_);
@@ -223,20 +223,25 @@ RegionSource RegionSourceParser::Finish(const SourceReading& reading) && {
   return std::move(source_);
 }
 
-PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
-  PrefixSourceParser parser;
-  for (const std::string_view line : lines) {
-    if (!parser.Take(line)) break;
+namespace {
+
+template <typename Parser>
+auto ParseLines(const std::vector<std::string_view>& lines) {
+  Parser parser;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!parser.Take(i + 1, lines[i])) break;
   }
   return std::move(parser).Finish();
 }
 
+}  // namespace
+
+PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
+  return ParseLines<PrefixSourceParser>(lines);
+}
+
 RegionSource ParseRegionSource(const std::vector<std::string_view>& lines) {
-  RegionSourceParser parser;
-  for (const std::string_view line : lines) {
-    if (!parser.Take(line)) break;
-  }
-  return std::move(parser).Finish();
+  return ParseLines<RegionSourceParser>(lines);
 }
 
 }  // namespace guishudi

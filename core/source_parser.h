@@ -55,30 +55,31 @@ struct RegionSource {
 // an integer; 0 when that is not an integer or there is no "*".
 [[nodiscard]] std::int32_t HeaderCount(std::string_view line);
 
-// Takes the lines of "address.txt" in order, the header first.
+// Takes the lines of "address.txt" in order, the header (number 1) first;
+// lines that would be skipped may be left out (see SourceLineSink).
 class PrefixSourceParser {
  public:
   // False once a fault is found: the lines after it are not needed.
-  bool Take(std::string_view line);
+  bool Take(std::size_t number, std::string_view line);
   // The source, or the first fault: the parser's own, else the reading's.
   [[nodiscard]] PrefixSource Finish(const SourceReading& reading = {}) &&;
 
  private:
   PrefixSource source_;
-  std::size_t index_ = 0;  // of the next line, 0 for the header
+  bool started_ = false;  // the header was taken
   std::int32_t count_ = 0;
   std::size_t counted_ = 0;
 };
 
-// Takes the lines of "全国邮编与区号.txt" in order, the header first.
+// Takes the lines of "全国邮编与区号.txt" in the same way.
 class RegionSourceParser {
  public:
-  bool Take(std::string_view line);
+  bool Take(std::size_t number, std::string_view line);
   [[nodiscard]] RegionSource Finish(const SourceReading& reading = {}) &&;
 
  private:
   RegionSource source_;
-  std::size_t index_ = 0;
+  bool started_ = false;
   std::int32_t count_ = 0;
   std::size_t counted_ = 0;
 };

@@ -47,6 +47,11 @@ SourceFault::Kind ForEachPiece(const ReadPiece& read, std::vector<char>& buffer,
   }
 }
 
+bool IsBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
 // Cuts pieces into lines, decodes each and hands it on.
 class LineCutter {
  public:
@@ -64,6 +69,8 @@ class LineCutter {
           continue;
         }
       }
+      if (line_.empty() && number_ > 1) piece = SkipBlankLines(piece);
+      if (piece.empty()) break;
       const std::size_t end = piece.find_first_of(std::string_view("\r\n\0", 3));
       if (!Append(piece.substr(0, end))) return false;
       if (end == std::string_view::npos) return true;
@@ -77,6 +84,29 @@ class LineCutter {
       if (!Emit()) return false;
     }
     return true;
+  }
+
+  // Counts the empty lines at the start of piece, which would not be given
+  // anyway, without the cost of a line each: a source may hold millions.
+  // Gives the rest of piece.
+  std::string_view SkipBlankLines(std::string_view piece) {
+    std::size_t at = 0;
+    while (at < piece.size()) {
+      if (piece[at] == '\n') {
+        ++at;
+      } else if (piece[at] == '\r') {
+        ++at;
+        if (at == piece.size()) {
+          after_cr_ = true;
+        } else if (piece[at] == '\n') {
+          ++at;
+        }
+      } else {
+        break;
+      }
+      ++number_;
+    }
+    return piece.substr(at);
   }
 
   // The last line, when the text does not end with a line end.
@@ -97,6 +127,11 @@ class LineCutter {
   }
 
   bool Emit() {
+    if (number_ > 1 && IsBlank(line_)) {
+      line_.clear();
+      ++number_;
+      return true;
+    }
     std::string_view line = line_;
     if (number_ == 1 && skip_mark_ && line.starts_with(kUtf8ByteOrderMark)) {
       line.remove_prefix(kUtf8ByteOrderMark.size());
@@ -115,8 +150,7 @@ class LineCutter {
         return false;
     }
     line_.clear();
-    ++number_;
-    if (!take_(gbk_)) {
+    if (!take_(number_++, gbk_)) {
       stopped_ = true;
       return false;
     }

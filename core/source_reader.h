@@ -39,9 +39,12 @@ struct SourceReading {
   std::size_t zero_byte_line = 0;
 };
 
-// Receives each line, GBK, without its line end, in order from the first
-// (the header); false stops the reading.
-using SourceLineSink = std::function<bool(std::string_view line)>;
+// Receives each line, GBK, without its line end, with its number (from
+// 1, the header), in order; false stops the reading. A line after the
+// first that holds nothing but bytes of code 32 or less is not given: it
+// is nothing once trimmed, and a source of millions of them should cost
+// no more than their bytes.
+using SourceLineSink = std::function<bool(std::size_t number, std::string_view line)>;
 
 // Reads the file at path. It is opened without waiting, and refused as
 // unreadable unless it is a regular file; gate, when given, is asked

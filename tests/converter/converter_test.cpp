@@ -164,6 +164,30 @@ TEST(ConvertDatabase, WritesTheLayoutByteForByte) {
   }
 }
 
+// What a Linux editor saves converts to the same GBK database as what a
+// Windows one does.
+TEST(ConvertDatabase, Utf8SourcesGiveTheSameDatabase) {
+  const std::string bom = "\xef\xbb\xbf";
+  struct Case {
+    std::string_view name;
+    std::string prefixes;
+    std::string regions;
+  };
+  const Case cases[] = {
+      {"both UTF-8", Utf8(kPrefixSource), Utf8(kRegionSource)},
+      {"both UTF-8 after a byte-order mark", bom + Utf8(kPrefixSource), bom + Utf8(kRegionSource)},
+      {"one of each", kPrefixSource, Utf8(kRegionSource)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    w.WriteSources(c.prefixes, c.regions);
+    EXPECT_EQ(w.Convert(), ConvertResult::kConverted);
+    EXPECT_EQ(w.Database(), ExpectedDatabase());
+    EXPECT_EQ(w.notices, std::vector<Notice>{Success()});
+  }
+}
+
 TEST(ConvertDatabase, TheNewDatabaseAnswersQueries) {
   Workspace w;
   w.WriteSources(kPrefixSource, kRegionSource);

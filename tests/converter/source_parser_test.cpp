@@ -18,8 +18,8 @@ using test::Gbk;
 template <typename Parser>
 auto ParseText(const std::string& text) {
   Parser parser;
-  const SourceReading reading =
-      ReadSourceText(text, [&](std::string_view line) { return parser.Take(line); });
+  const SourceReading reading = ReadSourceText(
+      text, [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
   return std::move(parser).Finish(reading);
 }
 

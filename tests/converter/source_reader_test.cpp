@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -20,22 +21,32 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using test::Gbk;
 
+using NumberedLines = std::vector<std::pair<std::size_t, std::string>>;
+
 struct Lines {
   SourceReading reading;
-  std::vector<std::string> lines;
+  NumberedLines lines;
 };
 
 Lines ReadLines(std::string_view text) {
   Lines read;
-  read.reading = ReadSourceText(text, [&](std::string_view line) {
-    read.lines.emplace_back(line);
+  read.reading = ReadSourceText(text, [&](std::size_t number, std::string_view line) {
+    read.lines.emplace_back(number, line);
     return true;
   });
   return read;
 }
 
-std::vector<std::string> Strings(const std::vector<std::string_view>& views) {
-  return {views.begin(), views.end()};
+// Lines as the reader gives them: numbered, blank ones after the first
+// left out.
+NumberedLines Numbered(const std::vector<std::string_view>& lines) {
+  NumberedLines numbered;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool blank = std::all_of(lines[i].begin(), lines[i].end(),
+                                   [](char c) { return static_cast<unsigned char>(c) <= 32; });
+    if (i == 0 || !blank) numbered.emplace_back(i + 1, lines[i]);
+  }
+  return numbered;
 }
 
 // The reader cuts lines exactly as the converter always has, read whole.
@@ -49,8 +60,13 @@ TEST(ReadSourceText, CutsLinesAsSplitLinesDoes) {
     SCOPED_TRACE(testing::PrintToString(std::string(text)));
     const Lines read = ReadLines(text);
     ASSERT_TRUE(read.reading.fault.ok());
-    EXPECT_EQ(read.lines, Strings(SplitLines(text)));
+    EXPECT_EQ(read.lines, Numbered(SplitLines(text)));
   }
+}
+
+TEST(ReadSourceText, LeavesOutBlankLinesButTheFirst) {
+  const Lines read = ReadLines(" \r\n\r\n\t \n1300000*a\n\x01\n\nx");
+  EXPECT_EQ(read.lines, (NumberedLines{{1, " "}, {4, "1300000*a"}, {7, "x"}}));
 }
 
 // Read in pieces, a CR ending one piece and an LF starting the next are
@@ -58,20 +74,27 @@ TEST(ReadSourceText, CutsLinesAsSplitLinesDoes) {
 TEST(ReadSourceText, ALineEndSplitAcrossPiecesIsOne) {
   constexpr std::size_t kPiece = std::size_t{64} << 10;
   std::string text;
-  std::vector<std::string> expected;
+  NumberedLines expected;
   while (text.size() + 100 <= kPiece - 1) {
     text += std::string(99, 'a') + "\n";
-    expected.push_back(std::string(99, 'a'));
+    expected.emplace_back(expected.size() + 1, std::string(99, 'a'));
   }
   const std::string last(kPiece - 1 - text.size(), 'b');
   text += last + "\r\nc";
   ASSERT_EQ(text[kPiece - 1], '\r');
-  expected.push_back(last);
-  expected.push_back("c");
+  expected.emplace_back(expected.size() + 1, last);
+  expected.emplace_back(expected.size() + 1, "c");
 
   const Lines read = ReadLines(text);
   ASSERT_TRUE(read.reading.fault.ok());
   EXPECT_EQ(read.lines, expected);
+
+  // The same within a run of blank lines, which are only counted.
+  std::string blank = "1*\n";
+  std::size_t pairs = 0;
+  for (; blank.size() < kPiece + 10; ++pairs) blank += "\r\n";
+  ASSERT_EQ(blank[kPiece - 1], '\r');
+  EXPECT_EQ(ReadLines(blank + "x").lines, (NumberedLines{{1, "1*"}, {pairs + 2, "x"}}));
 }
 
 // What a Linux editor saves and what a Windows one does give the same GBK.
@@ -89,7 +112,7 @@ TEST(ReadSourceText, UnicodeSourcesBecomeTheSameGbk) {
       {"UTF-8 that stops at a zero byte before a bad byte", utf8 + "\0\xff"s},
   };
   const Lines expected = ReadLines(gbk);
-  ASSERT_EQ(expected.lines.size(), 4u);
+  ASSERT_EQ(expected.lines.size(), 3u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Lines read = ReadLines(c.text);
@@ -100,7 +123,7 @@ TEST(ReadSourceText, UnicodeSourcesBecomeTheSameGbk) {
   EXPECT_EQ(ReadLines("\xef\xbb\xbf"
                       "1*\r\n")
                 .lines,
-            std::vector<std::string>{"1*"});
+            (NumberedLines{{1, "1*"}}));
 }
 
 // GBK made only of characters whose two bytes read as a two-byte UTF-8
@@ -122,7 +145,7 @@ TEST(ReadSourceText, TextValidInBothEncodingsIsUtf8OnlyWithALongCharacter) {
     SCOPED_TRACE(c.name);
     const Lines read = ReadLines(c.text);
     ASSERT_TRUE(read.reading.fault.ok());
-    EXPECT_EQ(read.lines, std::vector<std::string>{c.line});
+    EXPECT_EQ(read.lines, (NumberedLines{{1, c.line}}));
   }
 }
 
@@ -165,7 +188,7 @@ TEST(ReadSourceText, TextThatIsNeitherGbkNorUtf8IsRefusedWithItsLine) {
     EXPECT_EQ(read.reading.fault.kind, c.kind);
     EXPECT_EQ(read.reading.fault.line, c.line);
     // Nothing from the faulty line on was given.
-    EXPECT_EQ(read.lines.size(), c.kind == Kind::kUtf16 ? 0 : c.line - 1);
+    EXPECT_TRUE(read.lines.empty() || read.lines.back().first < c.line);
   }
   EXPECT_TRUE(ReadLines("1*\n" + std::string(4096, ' ') + "\n").reading.fault.ok());
 }
@@ -220,10 +243,11 @@ TEST(ReadSourceFile, RefusesWhatIsNoRegularFileOrTooLarge) {
     int lines = 0;
     int reads = 0;
     const FileCallGate count_reads = [&](FileCall) { return ++reads > 0; };
-    const SourceReading reading = ReadSourceFile(path, &count_reads, [&](std::string_view) {
-      ++lines;
-      return true;
-    });
+    const SourceReading reading =
+        ReadSourceFile(path, &count_reads, [&](std::size_t, std::string_view) {
+          ++lines;
+          return true;
+        });
     EXPECT_EQ(reading.fault.kind, c.kind);
     EXPECT_EQ(lines, 0);
     EXPECT_EQ(reads, 0);
@@ -238,14 +262,15 @@ TEST(ReadSourceFile, ReadsAFileAtTheLimit) {
   test::WriteFile(path, "1*\r\nline\r\n");
   // Zero bytes from here on: they end the text.
   ASSERT_EQ(::truncate(path.c_str(), kMaxSourceSize), 0);
-  std::vector<std::string> lines;
-  const SourceReading reading = ReadSourceFile(path, nullptr, [&](std::string_view line) {
-    lines.emplace_back(line);
-    return true;
-  });
+  NumberedLines lines;
+  const SourceReading reading =
+      ReadSourceFile(path, nullptr, [&](std::size_t number, std::string_view line) {
+        lines.emplace_back(number, line);
+        return true;
+      });
   EXPECT_TRUE(reading.fault.ok());
   EXPECT_EQ(reading.zero_byte_line, 3u);
-  EXPECT_EQ(lines, (std::vector<std::string>{"1*", "line"}));
+  EXPECT_EQ(lines, (NumberedLines{{1, "1*"}, {2, "line"}}));
 }
 
 }  // namespace
