@@ -95,18 +95,17 @@ LineDecoder::LineDecoder(SourceEncoding encoding)
     : utf8_(encoding == SourceEncoding::kUtf8 || encoding == SourceEncoding::kUtf8WithBom) {
   // A GBK line is checked by converting it to UTF-8 and keeping the input.
   const iconv_t cd = utf8_ ? ::iconv_open("GBK", "UTF-8") : ::iconv_open("UTF-8", "GBK");
-  if (cd != reinterpret_cast<iconv_t>(-1)) converter_ = std::make_unique<Converter>(cd);
+  if (cd != reinterpret_cast<iconv_t>(-1)) converter_ = std::make_unique<Converter>(Converter{cd});
 }
 
 LineDecoder::~LineDecoder() {
   if (converter_) ::iconv_close(converter_->cd);
 }
 
-LineDecoder::Result LineDecoder::Decode(std::string_view line, std::string& gbk) {
-  // ASCII is the same bytes in both encodings, and most of a source's
-  // lines outside the names: no converter needed.
+LineDecoder::Result LineDecoder::Decode(std::string_view line, std::string_view& gbk) {
+  // ASCII is the same bytes in both encodings: no converter needed.
   if (IsAscii(line)) {
-    gbk.assign(line);
+    gbk = line;
     return Result::kOk;
   }
   if (utf8_) {
@@ -131,11 +130,7 @@ LineDecoder::Result LineDecoder::Decode(std::string_view line, std::string& gbk)
     // character GBK cannot hold; GBK input stops only at a bad byte.
     return utf8_ ? Result::kNotInGbk : Result::kBadBytes;
   }
-  if (utf8_) {
-    gbk.assign(scratch_.data(), scratch_.size() - out_left);
-  } else {
-    gbk.assign(line);
-  }
+  gbk = utf8_ ? std::string_view(scratch_.data(), scratch_.size() - out_left) : line;
   return Result::kOk;
 }
 

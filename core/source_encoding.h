@@ -72,9 +72,10 @@ class LineDecoder {
   LineDecoder(const LineDecoder&) = delete;
   LineDecoder& operator=(const LineDecoder&) = delete;
 
-  // The GBK form of line into gbk. kBadBytes for bytes that are not valid
-  // in the source's encoding; kNotInGbk for a UTF-8 character GBK lacks.
-  [[nodiscard]] Result Decode(std::string_view line, std::string& gbk);
+  // The GBK form of line into gbk: line itself, or the decoder's own copy,
+  // valid until the next call. kBadBytes for bytes that are not valid in
+  // the source's encoding; kNotInGbk for a UTF-8 character GBK lacks.
+  [[nodiscard]] Result Decode(std::string_view line, std::string_view& gbk);
 
  private:
   struct Converter;

@@ -47,6 +47,16 @@ SourceFault::Kind ForEachPiece(const ReadPiece& read, std::vector<char>& buffer,
   }
 }
 
+// Where the first CR, LF or zero byte of piece is, or npos. A loop, where
+// find_first_of would search its set of three for every byte.
+std::size_t LineEnd(std::string_view piece) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (c == '\r' || c == '\n' || c == '\0') return i;
+  }
+  return std::string_view::npos;
+}
+
 bool IsBlank(std::string_view line) {
   return std::all_of(line.begin(), line.end(),
                      [](char c) { return static_cast<unsigned char>(c) <= 32; });
@@ -71,7 +81,7 @@ class LineCutter {
       }
       if (line_.empty() && number_ > 1) piece = SkipBlankLines(piece);
       if (piece.empty()) break;
-      const std::size_t end = piece.find_first_of(std::string_view("\r\n\0", 3));
+      const std::size_t end = LineEnd(piece);
       if (!Append(piece.substr(0, end))) return false;
       if (end == std::string_view::npos) return true;
       const char c = piece[end];
@@ -136,7 +146,8 @@ class LineCutter {
     if (number_ == 1 && skip_mark_ && line.starts_with(kUtf8ByteOrderMark)) {
       line.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    switch (decoder_.Decode(line, gbk_)) {
+    std::string_view gbk;
+    switch (decoder_.Decode(line, gbk)) {
       case LineDecoder::Result::kOk:
         break;
       case LineDecoder::Result::kBadBytes:
@@ -149,8 +160,9 @@ class LineCutter {
         reading_ = Fault(SourceFault::Kind::kUnreadable);
         return false;
     }
+    const bool go_on = take_(number_++, gbk);
     line_.clear();
-    if (!take_(number_++, gbk_)) {
+    if (!go_on) {
       stopped_ = true;
       return false;
     }
@@ -162,7 +174,6 @@ class LineCutter {
   bool skip_mark_;
   SourceReading reading_;
   std::string line_;
-  std::string gbk_;
   std::size_t number_ = 1;  // of the line being cut
   bool after_cr_ = false;
   bool stopped_ = false;
