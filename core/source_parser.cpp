@@ -42,6 +42,22 @@ SourceFault CountFault(SourceFault::Kind kind, std::int32_t header_count,
   return fault;
 }
 
+// What only the end of a source shows, once its lines were taken without
+// fault: the reading's own fault, no line at all, or a header count that is
+// not the number of lines counted.
+SourceFault EndFault(const SourceReading& reading, bool started, std::int32_t count,
+                     std::size_t counted) {
+  if (!reading.fault.ok()) return reading.fault;
+  SourceFault fault;
+  if (!started) {
+    fault.kind = SourceFault::Kind::kEmpty;
+  } else if (counted != static_cast<std::size_t>(count)) {
+    fault = CountFault(SourceFault::Kind::kCountMismatch, count, counted);
+    fault.zero_byte_line = reading.zero_byte_line;
+  }
+  return fault;
+}
+
 // The count of a header line, or the fault that says what was read instead.
 struct Header {
   std::int32_t count = 0;
@@ -145,15 +161,7 @@ bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
 }
 
 PrefixSource PrefixSourceParser::Finish(const SourceReading& reading) && {
-  if (source_.fault.ok()) source_.fault = reading.fault;
-  if (source_.fault.ok()) {
-    if (!started_) {
-      source_.fault.kind = SourceFault::Kind::kEmpty;
-    } else if (counted_ != static_cast<std::size_t>(count_)) {
-      source_.fault = CountFault(SourceFault::Kind::kCountMismatch, count_, counted_);
-      source_.fault.zero_byte_line = reading.zero_byte_line;
-    }
-  }
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
   return std::move(source_);
 }
 
@@ -209,17 +217,8 @@ bool RegionSourceParser::Take(std::size_t number, std::string_view raw) {
 }
 
 RegionSource RegionSourceParser::Finish(const SourceReading& reading) && {
-  if (source_.fault.ok()) source_.fault = reading.fault;
-  if (source_.fault.ok()) {
-    if (!started_) {
-      source_.fault.kind = SourceFault::Kind::kEmpty;
-    } else if (counted_ != static_cast<std::size_t>(count_)) {
-      source_.fault = CountFault(SourceFault::Kind::kCountMismatch, count_, counted_);
-      source_.fault.zero_byte_line = reading.zero_byte_line;
-    } else {
-      source_.count = count_;
-    }
-  }
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  if (source_.fault.ok()) source_.count = count_;
   return std::move(source_);
 }
 
