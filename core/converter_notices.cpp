@@ -7,6 +7,7 @@
 #include "core/converter_texts.h"
 #include "core/gbk_texts.h"
 #include "core/source_reader.h"
+#include "core/text.h"
 
 namespace guishudi {
 namespace {
@@ -62,7 +63,7 @@ std::string Quoted(std::string_view field) {
   if (field.size() <= kMaxQuoted) return std::string(field);
   std::size_t kept = 0;
   for (;;) {
-    const std::size_t width = static_cast<unsigned char>(field[kept]) >= 0x81 ? 2 : 1;
+    const std::size_t width = CharacterWidth(field[kept]);
     if (kept + width > kMaxQuoted) break;
     kept += width;
   }

@@ -28,7 +28,9 @@ void SyncDirectoryOf(const std::string& path) {
 }  // namespace
 
 OutputFile::OutputFile(std::string path, const FileCallGate* gate, std::size_t buffer_size)
-    : path_(std::move(path)), gate_(gate), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+    : path_(std::move(path)),
+      gate_(gate),
+      buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;

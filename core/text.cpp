@@ -7,12 +7,6 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A GBK character starting with c takes two bytes when c leads one.
-std::size_t CharacterWidth(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE ? 2 : 1;
-}
-
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -47,6 +41,11 @@ std::optional<std::int32_t> ReadDecimalDigits(std::string_view digits, bool nega
 }
 
 }  // namespace
+
+std::size_t CharacterWidth(char first) {
+  const auto byte = static_cast<unsigned char>(first);
+  return byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+}
 
 std::string_view Trim(std::string_view text) {
   text = TrimLeading(text);

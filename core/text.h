@@ -1,14 +1,20 @@
 // Text helpers over GBK bytes.
 //
-// Everything here works on bytes: lengths and positions count bytes. Only
-// Contains knows where a double-byte character begins or ends.
+// Everything here works on bytes: lengths and positions count bytes.
+// Contains, and CharacterWidth for callers, know where a double-byte
+// character begins and ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace guishudi {
+
+// The bytes a GBK character takes that starts with byte `first`: two when
+// it leads a double-byte character (0x81 to 0xFE), else one.
+[[nodiscard]] std::size_t CharacterWidth(char first);
 
 // Removes every byte of code 32 or less from both ends.
 [[nodiscard]] std::string_view Trim(std::string_view text);
