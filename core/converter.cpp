@@ -171,6 +171,19 @@ Outcome Convert(const std::string& app_dir, DataFile& data_handle, const Convert
            NoticeIcon::kInformation}};
 }
 
+// The database opened again as at start-up. Between the rename and this,
+// a query of the command line may have opened the new file and hold it for
+// a moment: a new database is waited for a little before it is given up.
+DataFile Reopen(const std::string& path, bool is_new) {
+  constexpr int kAttempts = 50;
+  constexpr std::chrono::milliseconds kWait{20};
+  for (int attempt = 1;; ++attempt) {
+    DataFile db = DataFile::Open(path);
+    if (!is_new || !db.HeldElsewhere() || attempt == kAttempts) return db;
+    std::this_thread::sleep_for(kWait);
+  }
+}
+
 }  // namespace
 
 ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
@@ -185,7 +198,10 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
     outcome = {ConvertResult::kFailed, OutOfMemoryNotice()};
   }
   Show(show, outcome.notice);
-  if (reopen) data_handle = DataFile::Open(app_dir + std::string(files::kDatabase));
+  if (reopen) {
+    data_handle = Reopen(app_dir + std::string(files::kDatabase),
+                         outcome.result == ConvertResult::kConverted);
+  }
   return outcome.result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <future>
 #include <set>
+#include <thread>
 
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
@@ -262,6 +263,27 @@ TEST(ConvertDatabase, TheSuccessNoticeComesWithTheNewFileInPlace) {
   EXPECT_EQ(entries_at_notice, kConvertedEntries);
   // Closed while converting, reopened only after the notice.
   EXPECT_EQ(w.open_at_notice, std::vector<bool>{false});
+  EXPECT_TRUE(w.db.Usable());
+}
+
+// A query of the command line that opens the new database between its
+// rename and the reopening holds it only for a moment: the window still
+// gets it back.
+TEST(ConvertDatabase, ReopensANewDatabaseThatAQueryHoldsForAMoment) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  DataFile query;
+  std::thread finish;
+  ASSERT_EQ(w.Convert([&](const Notice&) {
+    query = DataFile::Open(w.Path(files::kDatabase), DataFile::Lock::kShared);
+    ASSERT_TRUE(query.Usable());
+    finish = std::thread([&] {
+      std::this_thread::sleep_for(100ms);
+      query.Close();
+    });
+  }),
+            ConvertResult::kConverted);
+  finish.join();
   EXPECT_TRUE(w.db.Usable());
 }
 
