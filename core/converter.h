@@ -57,8 +57,8 @@ struct ConvertOptions {
 //  - otherwise the success notice; kConverted.
 // A refused conversion leaves data_handle as it was. Otherwise data_handle
 // is closed while the files are written and, after the notice, reopened as
-// at start-up on whichever database is then in place. Throws nothing: a
-// conversion that runs out of memory fails with a notice that says so.
+// at start-up on whichever database is then in place. A conversion that
+// runs out of memory fails, with a notice that says so.
 [[nodiscard]] ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                                             const NoticeSink& show,
                                             const ConvertOptions& options = {});
