@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/address_format.h"
+
 namespace guishudi::bench {
 
-inline constexpr int kPrefixCount = 200000;
+inline constexpr int kPrefixCount = format::kCompletePrefixCount;
 inline constexpr int kRegionCount = 3500;
 inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 lines each
 
@@ -25,8 +27,8 @@ inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 li
 // as in the real data.
 [[nodiscard]] int RegionOfPrefixLine(int line);
 
-// The seven-digit prefix of line i: 1300000 to 1399999, then 1500000 to
-// 1599999, the order of the database's index.
+// The seven-digit prefix of line i: the blocks of format::kMobileBlocks in
+// the order of the database's index.
 [[nodiscard]] std::int32_t PrefixOfLine(int line);
 
 [[nodiscard]] std::string PrefixSourceText();

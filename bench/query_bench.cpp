@@ -61,13 +61,13 @@ void CheckUsable(benchmark::State& state, const DataFile& db) {
 void Query(benchmark::State& state, QueryMode mode, const std::string& input, bool strict) {
   const DataFile& db = Database();
   CheckUsable(state, db);
-  const QueryOutcome first = RunQuery(db, static_cast<int>(mode), input, strict);
+  const QueryOutcome first = RunQuery(db, mode, input, strict);
   if (first.kind != QueryOutcome::Kind::kResult || first.text.ends_with(gbk::kNoMatch)) {
     state.SkipWithError("the query found nothing; the benchmark would measure the wrong path");
     return;
   }
   for (auto _ : state) {
-    QueryOutcome outcome = RunQuery(db, static_cast<int>(mode), input, strict);
+    QueryOutcome outcome = RunQuery(db, mode, input, strict);
     benchmark::DoNotOptimize(outcome);
   }
 }
@@ -79,7 +79,7 @@ void BM_MobileLookup(benchmark::State& state) {
   const std::vector<std::string>& numbers = Numbers();
   std::size_t next = 0;
   for (auto _ : state) {
-    QueryOutcome outcome = RunQuery(db, static_cast<int>(QueryMode::kMobile), numbers[next], true);
+    QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, numbers[next], true);
     benchmark::DoNotOptimize(outcome);
     next = (next + 1) % numbers.size();
   }
@@ -127,7 +127,10 @@ std::string BaselineMobileLookup(const DataFile& db, std::string_view number) {
     const std::int64_t at = region_offset + 4 + std::int64_t{r} * format::kRegionRecordSize;
     if (db.ReadAt(at, record_bytes) != record_bytes.size()) return {};
     const format::RegionRecord record = format::DecodeRegionRecord(record_bytes.data());
-    if (PlaceMatches(query, record.province, record.city)) AppendRegionLine(lines, ++n, record);
+    if (PlaceMatches(query, record.province, record.city)) {
+      AppendRegionLine(lines, ++n,
+                       {record.province, record.city, record.postcode, record.area_code});
+    }
   }
   return text + (lines.empty() ? std::string(gbk::kNoMatch) : lines);
 }
@@ -138,7 +141,7 @@ void BM_BaselineMobileLookup(benchmark::State& state) {
   const std::vector<std::string>& numbers = Numbers();
   // It must give the program's answer, or it would time something else.
   for (int k = 0; k < 64; ++k) {
-    const QueryOutcome outcome = RunQuery(db, 0, numbers[k], true);
+    const QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, numbers[k], true);
     if (BaselineMobileLookup(db, numbers[k]) != outcome.text) {
       state.SkipWithError("the baseline's answer differs from the program's");
       return;

@@ -2,7 +2,8 @@
 //
 // Every read is checked against the file's size before it is made: a file
 // whose counts or index entries point outside itself is reported as damaged,
-// never read past. Nothing is cached: each call reads afresh.
+// never read past. A read the system refuses is reported as that, with its
+// errno, not as damage. Nothing is cached: each call reads afresh.
 #pragma once
 
 #include <cstddef>
@@ -13,20 +14,23 @@
 
 #include "core/address_format.h"
 #include "core/data_file.h"
+#include "core/file_error.h"
 
 namespace guishudi {
 
-enum class ReadStatus { kOk, kDamaged };
+// The outcome of a read: FileError::kOk, FileError::kDamaged, or a read the
+// system refused (kind kRead, with its errno).
+using ReadStatus = FileError;
 
 struct PrefixLookup {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   format::PrefixText text;  // both unknown unless status is kOk
 };
 
 // Reads prefix text `entry` (see format::PrefixEntry). An entry beyond the
 // file's own count N reads as unknown place and unknown type, so a database
-// built from fewer prefixes still answers; a negative N is damage. A text longer than the reading
-// area is cut to kMaxPrefixTextSize bytes.
+// built from fewer prefixes still answers; a negative N is damage. A text
+// longer than the reading area is cut to kMaxPrefixTextSize bytes.
 [[nodiscard]] PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry);
 
 // Region records are read in blocks of this many: about 256 KiB, so the
@@ -42,14 +46,10 @@ inline constexpr std::size_t kRegionRecordsPerBlock = 262144 / format::kRegionRe
 [[nodiscard]] ReadStatus ScanRegionBlocks(const DataFile& db,
                                           const std::function<void(std::string_view)>& visit);
 
-// Calls visit for every region record, in file order.
-[[nodiscard]] ReadStatus ScanRegions(const DataFile& db,
-                                     const std::function<void(const format::RegionRecord&)>& visit);
-
 // The whole region section in memory, for a caller that holds the file
 // throughout and asks many times: the records back to back.
 struct RegionSection {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   std::string records;  // empty unless status is kOk
 };
 

@@ -4,9 +4,10 @@
 // Both sources are read and checked in full before anything is touched; a
 // missing or malformed source is refused with a notice that says which file
 // and line is at fault. A source may be GBK or UTF-8 (source_encoding.h),
-// and is read in bounded pieces (source_reader.h). The new database is written under a temporary name
-// beside the old one, flushed to the disk and only then renamed over it, so
-// a conversion that fails part-way leaves the old database as it was.
+// and is read in bounded pieces (source_reader.h). The new database is
+// written under a temporary name beside the old one, flushed to the disk
+// and only then renamed over it, so a conversion that fails part-way leaves
+// the old database as it was.
 #pragma once
 
 #include <chrono>

@@ -26,6 +26,7 @@ std::string_view FileErrorText(FileError::Kind kind) {
     case Kind::kWrite:
       return gbk::kWriteFailedReason;
     case Kind::kRead:
+    case Kind::kDamaged:  // read back, but not what was written
       return gbk::kReadFailedReason;
     case Kind::kReplace:
       return gbk::kReplaceFailedReason;
@@ -61,35 +62,12 @@ std::string_view ErrorDetail(int code) {
 std::string Quoted(std::string_view field) {
   constexpr std::size_t kMaxQuoted = 20;
   if (field.size() <= kMaxQuoted) return std::string(field);
-  std::size_t kept = 0;
-  for (;;) {
-    const std::size_t width = CharacterWidth(field[kept]);
-    if (kept + width > kMaxQuoted) break;
-    kept += width;
-  }
-  return std::string(field.substr(0, kept)) + std::string(gbk::kEllipsis);
+  return std::string(CutToWholeCharacters(field, kMaxQuoted)) + std::string(gbk::kEllipsis);
 }
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace
-
-std::string FillText(std::string_view text, std::span<const std::string_view> args) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
-      if (n < args.size()) {
-        out.append(args[n]);
-        ++i;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault) {
   using Kind = SourceFault::Kind;

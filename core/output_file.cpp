@@ -28,9 +28,7 @@ void SyncDirectoryOf(const std::string& path) {
 }  // namespace
 
 OutputFile::OutputFile(std::string path, const FileCallGate* gate, std::size_t buffer_size)
-    : path_(std::move(path)),
-      gate_(gate),
-      buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+    : path_(std::move(path)), gate_(gate), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
@@ -44,7 +42,9 @@ FileError OutputFile::Fail(FileError::Kind kind, int code) {
 }
 
 FileError OutputFile::Open() {
-  if (!Allowed(gate_, FileCall::kCreate)) return Fail(FileError::Kind::kCreate, EIO);
+  if (const int refused = RefusedWith(gate_, FileCall::kCreate)) {
+    return Fail(FileError::Kind::kCreate, refused);
+  }
   if (const FileError e = ClearLeftover(path_); !e.ok()) return Fail(e.kind, e.code);
   // Created new, never opened through a link or over a file of someone
   // else's: what is written here can land nowhere but in this name.
@@ -63,7 +63,9 @@ FileError OutputFile::Open() {
 
 FileError OutputFile::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
-    if (!Allowed(gate_, FileCall::kWrite)) return Fail(FileError::Kind::kWrite, ENOSPC);
+    if (const int refused = RefusedWith(gate_, FileCall::kWrite)) {
+      return Fail(FileError::Kind::kWrite, refused);
+    }
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -102,7 +104,9 @@ FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
   if (fd_ < 0) return {FileError::Kind::kRead, EBADF};
   std::size_t done = 0;
   while (done < out.size()) {
-    if (!Allowed(gate_, FileCall::kRead)) return {FileError::Kind::kRead, EIO};
+    if (const int refused = RefusedWith(gate_, FileCall::kRead)) {
+      return {FileError::Kind::kRead, refused};
+    }
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
@@ -115,7 +119,9 @@ FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
 
 FileError OutputFile::CommitAs(const std::string& target) {
   if (const FileError e = Flush(); !e.ok()) return e;
-  if (!Allowed(gate_, FileCall::kSync)) return Fail(FileError::Kind::kWrite, EIO);
+  if (const int refused = RefusedWith(gate_, FileCall::kSync)) {
+    return Fail(FileError::Kind::kWrite, refused);
+  }
   if (::fsync(fd_) != 0) return Fail(FileError::Kind::kWrite, errno);
   // The old file's owner and mode, where this process may give them: a
   // conversion run as root must not leave its owner a file it cannot open.
@@ -128,7 +134,9 @@ FileError OutputFile::CommitAs(const std::string& target) {
     }
     ::fchmod(fd_, old.st_mode & 07777);
   }
-  if (!Allowed(gate_, FileCall::kRename)) return Fail(FileError::Kind::kReplace, EIO);
+  if (const int refused = RefusedWith(gate_, FileCall::kRename)) {
+    return Fail(FileError::Kind::kReplace, refused);
+  }
   if (::rename(path_.c_str(), target.c_str()) != 0) return Fail(FileError::Kind::kReplace, errno);
   committed_ = true;
   SyncDirectoryOf(target);

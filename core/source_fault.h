@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file_error.h"
+
 namespace guishudi {
 
 struct SourceFault {
@@ -32,6 +34,7 @@ struct SourceFault {
   };
 
   Kind kind = Kind::kNone;
+  FileError read_error;  // for kUnreadable: what the system said
   std::size_t line = 0;  // 1-based physical line; 0 for the file as a whole
   std::int32_t header_count = 0;
   std::size_t counted_lines = 0;

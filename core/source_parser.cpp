@@ -11,20 +11,6 @@
 namespace guishudi {
 namespace {
 
-// The three fields before the first three "*" and everything after the
-// third, which may hold more "*"; nothing when there are fewer than three.
-std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line) {
-  std::array<std::string_view, 4> fields;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::size_t star = line.find('*');
-    if (star == std::string_view::npos) return std::nullopt;
-    fields[i] = line.substr(0, star);
-    line.remove_prefix(star + 1);
-  }
-  fields[3] = line;
-  return fields;
-}
-
 SourceFault LineFault(SourceFault::Kind kind, std::size_t line, std::string_view found = {}) {
   SourceFault fault;
   fault.kind = kind;
@@ -66,7 +52,7 @@ struct Header {
 
 Header ReadHeader(std::string_view line) {
   line = Trim(line);
-  const std::size_t star = line.find('*');
+  const std::size_t star = line.find(kFieldSeparator);
   if (star == std::string_view::npos) {
     return {0, LineFault(SourceFault::Kind::kHeaderWithoutStar, 1)};
   }
@@ -101,9 +87,21 @@ std::optional<std::int32_t> IntegerWithin(std::string_view field, std::int32_t l
 
 }  // namespace
 
+std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line) {
+  std::array<std::string_view, 4> fields;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t star = line.find(kFieldSeparator);
+    if (star == std::string_view::npos) return std::nullopt;
+    fields[i] = line.substr(0, star);
+    line.remove_prefix(star + 1);
+  }
+  fields[3] = line;
+  return fields;
+}
+
 std::int32_t HeaderCount(std::string_view line) {
   line = Trim(line);
-  const std::size_t star = line.find('*');
+  const std::size_t star = line.find(kFieldSeparator);
   if (star == std::string_view::npos) return 0;
   return ReadIntegerOr(line.substr(0, star), 0);
 }
@@ -136,10 +134,12 @@ bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
   }
   // Position gives the prefix; the first field says which one the line
   // means, and a line missing or out of place would move every later one.
-  const std::int32_t expected = format::PrefixOfEntry(static_cast<std::int32_t>(counted_));
-  if (ReadInteger((*fields)[0]) != expected) {
+  // A line past the last entry is refused by its count.
+  const std::optional<std::int32_t> expected =
+      format::EntryPrefix(static_cast<std::int32_t>(counted_));
+  if (expected && ReadInteger((*fields)[0]) != *expected) {
     source_.fault = LineFault(SourceFault::Kind::kWrongPrefix, number, (*fields)[0]);
-    source_.fault.expected_prefix = expected;
+    source_.fault.expected_prefix = *expected;
     return false;
   }
   const std::size_t start = source_.texts.size();

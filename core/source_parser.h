@@ -18,8 +18,10 @@
 // allows.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,7 @@
 
 namespace guishudi {
 
+inline constexpr char kFieldSeparator = '*';
 inline constexpr std::size_t kMinPrefixLineSize = 10;
 inline constexpr std::size_t kMinRegionLineSize = 6;
 // The values a region's fields may take, read as integers.
@@ -50,6 +53,11 @@ struct RegionSource {
   std::string records;
   std::int32_t count = 0;
 };
+
+// The three fields before the first three "*" of a line and everything
+// after the third, which may hold more "*"; nothing when there are fewer
+// than three.
+[[nodiscard]] std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line);
 
 // The record count of a header line: its text before the first "*" read as
 // an integer; 0 when that is not an integer or there is no "*".

@@ -20,8 +20,9 @@ namespace {
 constexpr std::size_t kPieceSize = std::size_t{64} << 10;
 
 // Reads up to out.size() bytes at offset: the count read, 0 at the end, or
-// nothing on an error.
-using ReadPiece = std::function<std::optional<std::size_t>(std::int64_t offset, std::span<char>)>;
+// nothing on an error, with its errno in code.
+using ReadPiece =
+    std::function<std::optional<std::size_t>(std::int64_t offset, std::span<char>, int& code)>;
 
 SourceReading Fault(SourceFault::Kind kind, std::size_t line = 0) {
   SourceReading reading;
@@ -30,20 +31,27 @@ SourceReading Fault(SourceFault::Kind kind, std::size_t line = 0) {
   return reading;
 }
 
+// The system refused to read the file, for the reason code.
+SourceReading Unreadable(int code) {
+  SourceReading reading = Fault(SourceFault::Kind::kUnreadable);
+  reading.fault.read_error = {FileError::Kind::kRead, code};
+  return reading;
+}
+
 // Calls visit with each piece of the source in turn until it ends or
-// visit gives false. Gives kNone, kUnreadable or kTooLarge.
+// visit gives false. Gives no fault, kUnreadable or kTooLarge.
 template <typename Visit>
-SourceFault::Kind ForEachPiece(const ReadPiece& read, std::vector<char>& buffer,
-                               const Visit& visit) {
+SourceReading ForEachPiece(const ReadPiece& read, std::vector<char>& buffer, const Visit& visit) {
   std::int64_t offset = 0;
   for (;;) {
-    const std::optional<std::size_t> n = read(offset, buffer);
-    if (!n) return SourceFault::Kind::kUnreadable;
-    if (*n == 0) return SourceFault::Kind::kNone;
+    int code = 0;
+    const std::optional<std::size_t> n = read(offset, buffer, code);
+    if (!n) return Unreadable(code);
+    if (*n == 0) return {};
     offset += static_cast<std::int64_t>(*n);
     // The size was checked before; this is a file that grew meanwhile.
-    if (offset > kMaxSourceSize) return SourceFault::Kind::kTooLarge;
-    if (!visit(std::string_view(buffer.data(), *n))) return SourceFault::Kind::kNone;
+    if (offset > kMaxSourceSize) return Fault(SourceFault::Kind::kTooLarge);
+    if (!visit(std::string_view(buffer.data(), *n))) return {};
   }
 }
 
@@ -183,17 +191,18 @@ SourceReading ReadSource(const ReadPiece& read, const SourceLineSink& take) {
   std::vector<char> buffer(kPieceSize);
 
   EncodingSniffer sniffer;
-  SourceFault::Kind kind = ForEachPiece(read, buffer, [&](std::string_view piece) {
+  const SourceReading sniffed = ForEachPiece(read, buffer, [&](std::string_view piece) {
     sniffer.Feed(piece);
     return !sniffer.settled();
   });
-  if (kind != SourceFault::Kind::kNone) return Fault(kind);
+  if (!sniffed.fault.ok()) return sniffed;
   const SourceEncoding encoding = sniffer.Result();
   if (encoding == SourceEncoding::kUtf16) return Fault(SourceFault::Kind::kUtf16, 1);
 
   LineCutter cutter(encoding, take);
-  kind = ForEachPiece(read, buffer, [&](std::string_view piece) { return cutter.Feed(piece); });
-  if (kind != SourceFault::Kind::kNone) return Fault(kind);
+  const SourceReading cut =
+      ForEachPiece(read, buffer, [&](std::string_view piece) { return cutter.Feed(piece); });
+  if (!cut.fault.ok()) return cut;
   cutter.Finish();
   return cutter.reading();
 }
@@ -204,21 +213,26 @@ SourceReading ReadSourceFile(const std::string& path, const FileCallGate* gate,
                              const SourceLineSink& take) {
   // O_NONBLOCK: a named pipe would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Fault(SourceFault::Kind::kUnreadable);
+  if (fd < 0) return Unreadable(errno);
   struct stat info {};
   SourceReading reading;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    reading = Fault(SourceFault::Kind::kUnreadable);
+  if (::fstat(fd, &info) != 0) {
+    reading = Unreadable(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    reading = Unreadable(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   } else if (info.st_size > kMaxSourceSize) {
     reading = Fault(SourceFault::Kind::kTooLarge);  // refused before a byte is read
   } else {
     reading = ReadSource(
-        [&](std::int64_t offset, std::span<char> out) -> std::optional<std::size_t> {
+        [&](std::int64_t offset, std::span<char> out, int& code) -> std::optional<std::size_t> {
           for (;;) {
-            if (!Allowed(gate, FileCall::kRead)) return std::nullopt;
+            if ((code = RefusedWith(gate, FileCall::kRead)) != 0) return std::nullopt;
             const ssize_t n = ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::nullopt;
+            if (n < 0) {
+              code = errno;
+              return std::nullopt;
+            }
             return static_cast<std::size_t>(n);
           }
         },
@@ -233,7 +247,7 @@ SourceReading ReadSourceText(std::string_view text, const SourceLineSink& take) 
     return Fault(SourceFault::Kind::kTooLarge);
   }
   return ReadSource(
-      [&](std::int64_t offset, std::span<char> out) -> std::optional<std::size_t> {
+      [&](std::int64_t offset, std::span<char> out, int&) -> std::optional<std::size_t> {
         const auto at = static_cast<std::size_t>(offset);
         const std::size_t n = std::min(out.size(), text.size() - at);
         std::copy_n(text.data() + at, n, out.data());

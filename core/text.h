@@ -1,13 +1,16 @@
 // Text helpers over GBK bytes.
 //
 // Everything here works on bytes: lengths and positions count bytes.
-// Contains, and CharacterWidth for callers, know where a double-byte
-// character begins and ends.
+// CharacterWidth, CutToWholeCharacters and Contains know where a
+// double-byte character begins and ends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace guishudi {
@@ -42,5 +45,17 @@ namespace guishudi {
 // characters only hold its bytes across their edges. An empty part is
 // contained in every text, an empty one included.
 [[nodiscard]] bool Contains(std::string_view text, std::string_view part);
+
+// The text with every "%1" to "%9" replaced by the matching value; a "%"
+// not followed by the number of a value stays as it is.
+[[nodiscard]] std::string FillText(std::string_view text, std::span<const std::string_view> values);
+[[nodiscard]] inline std::string FillText(std::string_view text,
+                                          std::initializer_list<std::string_view> values) {
+  return FillText(text, std::span<const std::string_view>(values.begin(), values.size()));
+}
+
+// The longest start of GBK text that takes at most max_bytes and never ends
+// in half a character (see CharacterWidth).
+[[nodiscard]] std::string_view CutToWholeCharacters(std::string_view gbk, std::size_t max_bytes);
 
 }  // namespace guishudi

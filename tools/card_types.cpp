@@ -1,5 +1,7 @@
 #include "tools/card_types.h"
 
+#include "core/address_format.h"
+
 namespace guishudi::tools {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr std::string_view kTelecom = "中国电信";
 // went from 联通 to 电信 with the CDMA network in 2008; 1349 is the
 // satellite service, also 电信's since then. 154 was never allocated.
 std::string_view CardTypeOfPrefix(int prefix) {
+  if (!format::PrefixEntry(prefix)) return {};
   const int block = prefix / 10000;
   switch (block) {
     case 130:

@@ -6,8 +6,8 @@
 
 namespace guishudi::tools {
 
-// The UTF-8 name of the carrier holding a seven-digit prefix (1300000 to
-// 1599999), or empty when no carrier holds it.
+// The UTF-8 name of the carrier holding a seven-digit prefix of
+// format::kMobileBlocks, or empty when no carrier holds it.
 [[nodiscard]] std::string_view CardTypeOfPrefix(int prefix);
 
 }  // namespace guishudi::tools

@@ -43,18 +43,18 @@ struct BuildOutcome {
   [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Every prefix from 1300000 to 1399999 and from 1500000 to 1599999, and a
-// region record for each city of a known area code that has a postcode.
+// Every prefix of format::kMobileBlocks, in index order, and a region record for each city of a
+// known area code that has a postcode.
 [[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source);
 
-// A small consistent cut of full sources: the first prefix_lines prefixes,
+// A small consistent cut of full sources: the first prefix_count prefixes,
 // and the region records whose city (UTF-8 short form, empty for a
 // municipality together with its province) is one of cities.
 struct SampleCity {
   std::string province;
   std::string city;
 };
-[[nodiscard]] BuildOutcome CutSample(const Sources& full, int prefix_lines,
+[[nodiscard]] BuildOutcome CutSample(const Sources& full, int prefix_count,
                                      const std::vector<SampleCity>& cities);
 
 // Writes both files into directory dir, creating it if needed.

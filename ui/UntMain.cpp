@@ -95,9 +95,7 @@ void TFrmMain::FormCreate() {
   }
   if (!DataHandle.Usable()) {
     // A database that is there but held by another program is not missing.
-    const std::string_view text =
-        DataHandle.HeldElsewhere() ? gbk::kDatabaseInUseText : gbk::kMissingDatabaseText;
-    ShowCoreNotice({std::string(text), {}, NoticeIcon::kNone});
+    ShowCoreNotice(DataHandle.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice());
   }
 }
 
@@ -107,8 +105,8 @@ void TFrmMain::BitBtn1Click() {
     presenter_.ShowError(QString::fromUtf8(kInputNotGbk));
     return;
   }
-  const QueryOutcome outcome =
-      RunQuery(DataHandle, ui_->RgpStyle->itemIndex(), *input, ui_->ChkAddress->isChecked());
+  const QueryOutcome outcome = RunQuery(DataHandle, QueryModeOfIndex(ui_->RgpStyle->itemIndex()),
+                                        *input, ui_->ChkAddress->isChecked());
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
       return;
@@ -136,7 +134,7 @@ void TFrmMain::SpeedButton1Click() {
   if (!presenter_.Confirm(this, QString::fromUtf8(kConfirmConvert), caption)) return;
   if (AppDir.empty()) {
     // Without a program directory there is nowhere to find the sources.
-    ShowCoreNotice({std::string(gbk::kMissingRegionSourceText), {}, NoticeIcon::kNone});
+    ShowCoreNotice(MissingRegionSourceNotice());
     return;
   }
   // The converter gives exactly one notice, whatever the outcome, and

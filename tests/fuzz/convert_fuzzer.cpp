@@ -103,8 +103,10 @@ void CheckAllGbk(const DataFile& db) {
     Check(IsGbk(prefix.text.place_name.value_or("")));
     Check(IsGbk(prefix.text.card_type.value_or("")));
   }
-  Check(ScanRegions(db, [](const format::RegionRecord& record) {
-          Check(IsGbk(record.province) && IsGbk(record.city));
+  Check(ScanRegionBlocks(db, [](std::string_view records) {
+          ForEachRegion(records, [](const format::RegionView& record) {
+            Check(IsGbk(record.province) && IsGbk(record.city));
+          });
         }) == ReadStatus::kOk);
 }
 
@@ -180,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(db.Usable());
   for (const int mode : {0, 1, 2, 3}) {
-    const QueryOutcome outcome = RunQuery(db, mode, "1300000", false);
+    const QueryOutcome outcome = RunQuery(db, QueryModeOfIndex(mode), "1300000", false);
     // What the converter wrote, the reader must take as sound.
     Check(outcome.kind == QueryOutcome::Kind::kResult);
   }
