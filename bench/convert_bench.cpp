@@ -11,8 +11,8 @@
 #include "bench/bench_data.h"
 #include "core/converter.h"
 #include "core/file_names.h"
-#include "core/source_lines.h"
 #include "core/source_parser.h"
+#include "core/source_reader.h"
 
 namespace guishudi {
 namespace {
@@ -32,20 +32,27 @@ void BM_ConvertDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertDatabase)->Unit(benchmark::kMillisecond);
 
+// One source read and parsed as the converter does it.
+template <typename Parser>
+auto ReadAndParse(const std::string& path) {
+  Parser parser;
+  const SourceReading reading = ReadSourceFile(
+      path, nullptr,
+      [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
+  return std::move(parser).Finish(reading);
+}
+
 // Reading and checking both sources only, nothing written.
 void BM_ParseSources(benchmark::State& state) {
   const bench::DataDir dir;
   for (auto _ : state) {
-    const auto prefixes = ReadWholeFile(dir.path() + std::string(files::kPrefixSource));
-    const auto regions = ReadWholeFile(dir.path() + std::string(files::kRegionSource));
-    if (!prefixes || !regions) {
-      state.SkipWithError("cannot read the sources");
-      break;
-    }
-    const PrefixSource parsed_prefixes = ParsePrefixSource(SplitLines(*prefixes));
-    const RegionSource parsed_regions = ParseRegionSource(SplitLines(*regions));
+    const PrefixSource parsed_prefixes =
+        ReadAndParse<PrefixSourceParser>(dir.path() + std::string(files::kPrefixSource));
+    const RegionSource parsed_regions =
+        ReadAndParse<RegionSourceParser>(dir.path() + std::string(files::kRegionSource));
     if (!parsed_prefixes.fault.ok() || !parsed_regions.fault.ok()) {
       state.SkipWithError("malformed sources");
+      break;
     }
     benchmark::DoNotOptimize(parsed_prefixes.texts.data());
     benchmark::DoNotOptimize(parsed_regions.records.data());

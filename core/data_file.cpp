@@ -18,6 +18,7 @@ DataFile::DataFile(DataFile&& other) noexcept
     : state_(std::exchange(other.state_, State::kUnusable)),
       fd_(std::exchange(other.fd_, -1)),
       gate_(std::exchange(other.gate_, nullptr)),
+      held_elsewhere_(std::exchange(other.held_elsewhere_, false)),
       in_memory_(std::exchange(other.in_memory_, false)),
       image_(std::move(other.image_)) {}
 
@@ -27,13 +28,14 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
     state_ = std::exchange(other.state_, State::kUnusable);
     fd_ = std::exchange(other.fd_, -1);
     gate_ = std::exchange(other.gate_, nullptr);
+    held_elsewhere_ = std::exchange(other.held_elsewhere_, false);
     in_memory_ = std::exchange(other.in_memory_, false);
     image_ = std::move(other.image_);
   }
   return *this;
 }
 
-DataFile DataFile::Open(const std::string& path, const FileCallGate* gate) {
+DataFile DataFile::Open(const std::string& path, Lock lock, const FileCallGate* gate) {
   DataFile file;
   file.state_ = State::kUnusable;
   file.gate_ = gate;
@@ -44,7 +46,13 @@ DataFile DataFile::Open(const std::string& path, const FileCallGate* gate) {
 
   // Only a regular file is a database; a directory of that name is not.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return file;
+  }
+  const int operation = lock == Lock::kShared ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, operation | LOCK_NB) != 0) {
+    file.held_elsewhere_ = errno == EWOULDBLOCK;
     ::close(fd);
     return file;
   }

@@ -11,25 +11,77 @@
 namespace guishudi {
 namespace {
 
-SourceFault LineFault(SourceFault::Kind kind, std::size_t index) {
+SourceFault LineFault(SourceFault::Kind kind, std::size_t line, std::string_view found = {}) {
   SourceFault fault;
   fault.kind = kind;
-  fault.line = index + 1;
+  fault.line = line;
+  fault.found = std::string(found);
   return fault;
 }
 
 // A fault of the header line, with the counts its notice names.
 SourceFault CountFault(SourceFault::Kind kind, std::int32_t header_count,
                        std::size_t counted_lines) {
-  SourceFault fault = LineFault(kind, 0);
+  SourceFault fault = LineFault(kind, 1);
   fault.header_count = header_count;
   fault.counted_lines = counted_lines;
   return fault;
 }
 
+// What only the end of a source shows, once its lines were taken without
+// fault: the reading's own fault, no line at all, or a header count that is
+// not the number of lines counted.
+SourceFault EndFault(const SourceReading& reading, bool started, std::int32_t count,
+                     std::size_t counted) {
+  if (!reading.fault.ok()) return reading.fault;
+  SourceFault fault;
+  if (!started) {
+    fault.kind = SourceFault::Kind::kEmpty;
+  } else if (counted != static_cast<std::size_t>(count)) {
+    fault = CountFault(SourceFault::Kind::kCountMismatch, count, counted);
+    fault.zero_byte_line = reading.zero_byte_line;
+  }
+  return fault;
+}
+
+// The count of a header line, or the fault that says what was read instead.
+struct Header {
+  std::int32_t count = 0;
+  SourceFault fault;
+};
+
+Header ReadHeader(std::string_view line) {
+  line = Trim(line);
+  const std::size_t star = line.find(kFieldSeparator);
+  if (star == std::string_view::npos) {
+    return {0, LineFault(SourceFault::Kind::kHeaderWithoutStar, 1)};
+  }
+  const std::string_view text = line.substr(0, star);
+  const std::optional<std::int32_t> count = ReadInteger(text);
+  if (!count) return {0, LineFault(SourceFault::Kind::kHeaderCountNotInteger, 1, text)};
+  return {*count, {}};
+}
+
+// A value of the source, or nothing for unknown: only the exact bytes
+// "未知" ("未知 " is an ordinary name), and for a place name also an empty
+// field. An empty name would be stored as one zero byte before the type,
+// which the reading rule takes for an unknown name and so reads the type
+// from its second byte on.
 std::optional<std::string_view> KnownOrNothing(std::string_view value) {
-  // Only the exact bytes mean unknown; "未知 " is an ordinary name.
   if (value == gbk::kUnknown) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string_view> KnownPlaceOrNothing(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  return KnownOrNothing(value);
+}
+
+// A field read as an integer within [low, high], or nothing.
+std::optional<std::int32_t> IntegerWithin(std::string_view field, std::int32_t low,
+                                          std::int32_t high) {
+  const std::optional<std::int32_t> value = ReadInteger(field);
+  if (!value || *value < low || *value > high) return std::nullopt;
   return value;
 }
 
@@ -54,95 +106,141 @@ std::int32_t HeaderCount(std::string_view line) {
   return ReadIntegerOr(line.substr(0, star), 0);
 }
 
+bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
+  if (!source_.fault.ok()) return false;
+  if (!started_) {
+    started_ = true;
+    const Header header = ReadHeader(raw);
+    if (!header.fault.ok()) {
+      source_.fault = header.fault;
+    } else if (header.count <= 0 || header.count > format::kCompletePrefixCount) {
+      source_.fault = CountFault(SourceFault::Kind::kCountOutOfRange, header.count, 0);
+    }
+    if (!source_.fault.ok()) return false;
+    count_ = header.count;
+    source_.ends.reserve(static_cast<std::size_t>(count_));
+    // Room for the longest texts the count allows, so that the texts never
+    // move while they grow: room not written to is never given memory.
+    source_.texts.reserve(static_cast<std::size_t>(count_) * format::kMaxPrefixTextSize);
+    return true;
+  }
+
+  const std::string_view line = Trim(raw);
+  if (line.size() < kMinPrefixLineSize) return true;
+  const auto fields = SplitFields(line);
+  if (!fields) {
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
+    return false;
+  }
+  // Position gives the prefix; the first field says which one the line
+  // means, and a line missing or out of place would move every later one.
+  // A line past the last entry is refused by its count.
+  const std::optional<std::int32_t> expected =
+      format::EntryPrefix(static_cast<std::int32_t>(counted_));
+  if (expected && ReadInteger((*fields)[0]) != *expected) {
+    source_.fault = LineFault(SourceFault::Kind::kWrongPrefix, number, (*fields)[0]);
+    source_.fault.expected_prefix = *expected;
+    return false;
+  }
+  const std::size_t start = source_.texts.size();
+  format::AppendPrefixText(source_.texts, KnownPlaceOrNothing((*fields)[2]),
+                           KnownOrNothing((*fields)[3]));
+  if (source_.texts.size() - start > format::kMaxPrefixTextSize) {
+    source_.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, number);
+    return false;
+  }
+  // Lines beyond the header's count are checked and counted, not kept:
+  // the count is refused anyway, and memory stays within the count's.
+  if (counted_ < static_cast<std::size_t>(count_)) {
+    source_.ends.push_back(static_cast<std::uint32_t>(source_.texts.size()));
+  } else {
+    source_.texts.resize(start);
+  }
+  ++counted_;
+  return true;
+}
+
+PrefixSource PrefixSourceParser::Finish(const SourceReading& reading) && {
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  return std::move(source_);
+}
+
+bool RegionSourceParser::Take(std::size_t number, std::string_view raw) {
+  if (!source_.fault.ok()) return false;
+  if (!started_) {
+    started_ = true;
+    const Header header = ReadHeader(raw);
+    if (!header.fault.ok()) {
+      source_.fault = header.fault;
+    } else if (header.count <= 0) {
+      source_.fault = CountFault(SourceFault::Kind::kCountNotPositive, header.count, 0);
+    } else if (header.count > format::kMaxRegionCount) {
+      source_.fault = CountFault(SourceFault::Kind::kRegionCountOutOfRange, header.count, 0);
+    }
+    if (!source_.fault.ok()) return false;
+    count_ = header.count;
+    // A few MB at most, for the largest count allowed.
+    source_.records.reserve(static_cast<std::size_t>(count_) * format::kRegionRecordSize);
+    return true;
+  }
+
+  const std::string_view line = Trim(raw);
+  if (line.size() < kMinRegionLineSize) return true;
+  const auto fields = SplitFields(line);
+  if (!fields) {
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
+    return false;
+  }
+  const auto& [province, city, postcode_field, area_code_field] = *fields;
+  if (province.size() + city.size() > format::kMaxProvinceAndCitySize) {
+    source_.fault = LineFault(SourceFault::Kind::kNamesTooLong, number);
+    return false;
+  }
+  const auto postcode = IntegerWithin(postcode_field, 0, kMaxPostcode);
+  if (!postcode) {
+    source_.fault = LineFault(SourceFault::Kind::kBadPostcode, number, postcode_field);
+    return false;
+  }
+  const auto area_code = IntegerWithin(area_code_field, kMinAreaCode, kMaxAreaCode);
+  if (!area_code) {
+    source_.fault = LineFault(SourceFault::Kind::kBadAreaCode, number, area_code_field);
+    return false;
+  }
+  if (counted_ < static_cast<std::size_t>(count_)) {
+    std::array<char, format::kRegionRecordSize> record{};
+    format::EncodeRegionRecord(record.data(), province, city, *postcode,
+                               static_cast<std::int16_t>(*area_code));
+    source_.records.append(record.data(), record.size());
+  }
+  ++counted_;
+  return true;
+}
+
+RegionSource RegionSourceParser::Finish(const SourceReading& reading) && {
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  if (source_.fault.ok()) source_.count = count_;
+  return std::move(source_);
+}
+
+namespace {
+
+template <typename Parser>
+auto ParseLines(const std::vector<std::string_view>& lines) {
+  Parser parser;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!parser.Take(i + 1, lines[i])) break;
+  }
+  return std::move(parser).Finish();
+}
+
+}  // namespace
+
 PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
-  PrefixSource source;
-  if (lines.empty()) {
-    source.fault.kind = SourceFault::Kind::kEmpty;
-    return source;
-  }
-  const std::int32_t count = HeaderCount(lines[0]);
-  if (count <= 0 || count > format::kCompletePrefixCount) {
-    source.fault = CountFault(SourceFault::Kind::kCountOutOfRange, count, 0);
-    return source;
-  }
-  source.ends.reserve(static_cast<std::size_t>(count));
-  // Enough for the texts of the real data, where a place name and a card
-  // type take about twenty bytes together.
-  source.texts.reserve(static_cast<std::size_t>(count) * 24);
-
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i]);
-    if (line.size() < kMinPrefixLineSize) continue;
-    const auto fields = SplitFields(line);
-    if (!fields) {
-      source.fault = LineFault(SourceFault::Kind::kTooFewSeparators, i);
-      return source;
-    }
-    const auto place_name = KnownOrNothing((*fields)[2]);
-    const auto card_type = KnownOrNothing((*fields)[3]);
-    // An empty name is stored as a name of length zero: one zero byte, then
-    // the type. The encoder decides the size; the reader's limit checks it.
-    const std::size_t start = source.texts.size();
-    format::AppendPrefixText(source.texts, place_name, card_type);
-    if (source.texts.size() - start > format::kMaxPrefixTextSize) {
-      source.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, i);
-      return source;
-    }
-    source.ends.push_back(static_cast<std::uint32_t>(source.texts.size()));
-  }
-
-  if (source.ends.size() != static_cast<std::size_t>(count)) {
-    source.fault = CountFault(SourceFault::Kind::kCountMismatch, count, source.ends.size());
-  }
-  return source;
+  return ParseLines<PrefixSourceParser>(lines);
 }
 
 RegionSource ParseRegionSource(const std::vector<std::string_view>& lines) {
-  RegionSource source;
-  if (lines.empty()) {
-    source.fault.kind = SourceFault::Kind::kEmpty;
-    return source;
-  }
-  const std::int32_t count = HeaderCount(lines[0]);
-  if (count <= 0) {
-    source.fault = CountFault(SourceFault::Kind::kCountNotPositive, count, 0);
-    return source;
-  }
-  // The header is not trusted for the size: the lines are.
-  source.records.reserve(std::min(static_cast<std::size_t>(count), lines.size()) *
-                         format::kRegionRecordSize);
-
-  std::size_t counted = 0;
-  std::array<char, format::kRegionRecordSize> record{};
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i]);
-    if (line.size() < kMinRegionLineSize) continue;
-    const auto fields = SplitFields(line);
-    if (!fields) {
-      source.fault = LineFault(SourceFault::Kind::kTooFewSeparators, i);
-      return source;
-    }
-    const auto& [province, city, postcode, area_code] = *fields;
-    if (province.size() + city.size() > format::kMaxProvinceAndCitySize) {
-      source.fault = LineFault(SourceFault::Kind::kNamesTooLong, i);
-      return source;
-    }
-    // Only the low 16 bits of the area code are stored.
-    const auto area_bits =
-        static_cast<std::uint16_t>(ReadIntegerOr(area_code, kDefaultAreaCode) & 0xFFFF);
-    format::EncodeRegionRecord(record.data(), province, city,
-                               ReadIntegerOr(postcode, kDefaultPostcode),
-                               static_cast<std::int16_t>(area_bits));
-    source.records.append(record.data(), record.size());
-    ++counted;
-  }
-
-  if (counted != static_cast<std::size_t>(count)) {
-    source.fault = CountFault(SourceFault::Kind::kCountMismatch, count, counted);
-    return source;
-  }
-  source.count = count;
-  return source;
+  return ParseLines<RegionSourceParser>(lines);
 }
 
 }  // namespace guishudi
