@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/answer_pipe.h"
 #include "cli/batch_formats.h"
 #include "cli/batch_output.h"
 #include "cli/batch_progress.h"
@@ -21,17 +22,17 @@ namespace guishudi::cli {
 using codec::Conversion;
 using codec::Describe;
 using codec::GbkCodec;
+
 namespace {
 
-// Turns each line into a query, asks it and hands the answer to the
-// format. Holds what an answer points into until the next line.
+// Turns each line into a query and asks it.
 class LineAsker {
  public:
-  LineAsker(const Options& options, DataFile& db, AnswerWriter& writer)
-      : options_(options), session_(db), writer_(writer), decoder_(codec_) {}
+  LineAsker(const Options& options, DataFile& db)
+      : options_(options), session_(db), decoder_(codec_) {}
 
-  void Answer(std::string_view line, std::string& out) {
-    const std::optional<std::string_view> input = InputText(line);
+  void Ask(std::string_view line, AskedLine& asked) {
+    asked.has_input = InputText(line, asked.input);
 
     // A mobile number may stand first on a CSV or TSV line; a field must
     // be asked for in the other modes.
@@ -47,44 +48,47 @@ class LineAsker {
     std::optional<std::string> digits;
     if (mobile) digits = ReduceMobileNumber(query, encoding);
     if (digits) {
-      asked_ = std::move(*digits);
+      asked.asked = std::move(*digits);
     } else if (options_.raw) {
       const Conversion utf8 = decoder_.ToUtf8(query);
-      if (!utf8.ok()) return writer_.Error(out, input, Describe(*utf8.error, query, what()));
-      asked_.assign(query);
+      if (!utf8.ok()) {
+        asked.error = Describe(*utf8.error, query, what());
+        return;
+      }
+      asked.asked.assign(query);
     } else {
       Conversion gbk = codec_.Utf8ToGbk(query);
-      if (!gbk.ok()) return writer_.Error(out, input, Describe(*gbk.error, query, what()));
-      asked_ = std::move(gbk.bytes);
+      if (!gbk.ok()) {
+        asked.error = Describe(*gbk.error, query, what());
+        return;
+      }
+      asked.asked = std::move(gbk.bytes);
     }
     // The query cuts what it is asked to what the window's field holds.
-    writer_.Answer(out, input, session_.Ask(options_.mode, asked_, options_.strict));
+    asked.answer = session_.Ask(options_.mode, asked.asked, options_.strict);
   }
 
  private:
-  // The line as UTF-8 for an answer to show, or nothing when it has no
+  // The line as UTF-8 for an answer to show, in out; false when it has no
   // such form (it is not valid UTF-8, or with --raw not valid GBK).
-  std::optional<std::string_view> InputText(std::string_view line) {
+  bool InputText(std::string_view line, std::string& out) {
     if (!options_.raw) {
-      if (!IsValidUtf8(line)) return std::nullopt;
-      return line;
+      if (!IsValidUtf8(line)) return false;
+      out.assign(line);
+      return true;
     }
-    input_.clear();
-    if (decoder_.Append(line, input_)) return input_;
+    if (decoder_.Append(line, out)) return true;
     Conversion utf8 = codec_.GbkToUtf8(line);
-    if (!utf8.ok()) return std::nullopt;
-    input_ = std::move(utf8.bytes);
-    return input_;
+    if (!utf8.ok()) return false;
+    out = std::move(utf8.bytes);
+    return true;
   }
 
   const Options& options_;
   QuerySession session_;
-  AnswerWriter& writer_;
   GbkCodec codec_;
   GbkDecoder decoder_;
-  std::string input_;  // the line in UTF-8, with --raw
   std::string field_;  // the field asked, when it had to be unquoted
-  std::string asked_;  // what was asked, in GBK
 };
 
 }  // namespace
@@ -95,14 +99,15 @@ int RunBatch(const Options& options, DataFile& db, const Io& io) {
   static_cast<void>(db.ReadIntoMemory(kMaxDatabaseInMemory));
 
   OutputBuffer output(io.out_fd);
-  // Whatever is answered is written before the reader waits for more, so
-  // that a program feeding one line at a time gets each answer at once,
-  // while a file of many lines is answered in large writes.
-  LineReader reader(io.in_fd, [&] { output.Flush(); });
-  const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
   const std::unique_ptr<AnswerWriter> writer = MakeAnswerWriter(options);
-  LineAsker asker(options, db, *writer);
   writer->Begin(output.text());
+  LineAsker asker(options, db);
+  AnswerPipe pipe(*writer, output);
+  // Whatever is asked is answered and written before the reader waits for
+  // more, so that a program feeding one line at a time gets each answer at
+  // once, while a file of many lines is answered in large writes.
+  LineReader reader(io.in_fd, [&] { pipe.Drain(); });
+  const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
 
   bool header = options.skip_header;
   std::uint64_t lines = 0;
@@ -111,12 +116,11 @@ int RunBatch(const Options& options, DataFile& db, const Io& io) {
       header = false;
       continue;
     }
-    asker.Answer(*line, output.text());
-    output.WriteIfLarge();
-    if (output.error() != 0) break;
+    asker.Ask(*line, pipe.Next());
+    if (pipe.failed()) break;
     if (progress) progress->Update(++lines, reader.consumed());
   }
-  output.Flush();
+  pipe.Drain();
   if (progress) progress->Finish();
 
   if (output.error() != 0) {
