@@ -4,8 +4,12 @@
 // whatever the input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,8 @@
 #include "tests/support/run_program.h"
 #include "tests/support/run_redirected.h"
 #include "tests/support/test_database.h"
+
+extern char** environ;
 
 namespace guishudi::cli {
 namespace {
@@ -153,6 +159,50 @@ TEST_F(BatchProcessTest, TheQueryCanBeAFieldOfEachLine) {
   EXPECT_NE(place.out.find("\"text\": \"1：福建福州 邮编：350000 区号：0591\\r\\n"),
             std::string::npos)
       << place.out;
+}
+
+// A program that feeds one line at a time and waits gets each answer as
+// soon as it is made, in every format.
+TEST_F(BatchProcessTest, EachAnswerComesAsSoonAsItsLine) {
+  for (const std::string format : {"json", "csv", "text"}) {
+    SCOPED_TRACE(format);
+    std::array<int, 2> to_cli{};
+    std::array<int, 2> from_cli{};
+    ASSERT_EQ(::pipe2(to_cli.data(), O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(from_cli.data(), O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_cli[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_cli[1], 1);
+    std::vector<std::string> args = {kCli,     "--dir",    dir_.path(), "query",
+                                     "mobile", "--format", format,      "-"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(to_cli[0]);
+    ::close(from_cli[1]);
+
+    for (const std::string_view number : {"13800138000\n", "1400000\n", "13000001234\n"}) {
+      ASSERT_EQ(::write(to_cli[1], number.data(), number.size()),
+                static_cast<ssize_t>(number.size()));
+      // The answer must come while the line after it has not been sent.
+      pollfd ready{from_cli[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "no answer to " << number;
+      char answer[4096];
+      EXPECT_GT(::read(from_cli[0], answer, sizeof answer), 0);
+    }
+    ::close(to_cli[1]);
+    char rest[4096];
+    while (::read(from_cli[0], rest, sizeof rest) > 0) {
+    }
+    ::close(from_cli[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 // A write that fails, and an input that cannot be read, are errors with
