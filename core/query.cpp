@@ -5,7 +5,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/address_extension.h"
 #include "core/address_format.h"
+#include "core/extension_reader.h"
+#include "core/extension_texts.h"
 #include "core/gbk_texts.h"
 #include "core/little_endian.h"
 #include "core/place_match.h"
@@ -18,6 +21,13 @@ namespace {
 Notice EmptyInputNotice() {
   return {std::string(gbk::kEmptyInputText), std::string(gbk::kEmptyInputCaption),
           NoticeIcon::kInformation};
+}
+
+// A prefix the open file has no block for. A file with the extension
+// answers every block from 130 to 199.
+Notice BadMobileNotice(bool extended) {
+  return {std::string(extended ? gbk::kExtendedBadMobileText : gbk::kBadMobileText),
+          std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning};
 }
 
 QueryOutcome FromSearch(const RegionSearch& search, std::string header = {}) {
@@ -68,17 +78,31 @@ QueryOutcome LookUpMobile(const DataFile& db, Regions& regions, std::string_view
   if (number.size() < 7) {
     return QueryOutcome::ShowNotice({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
   }
-  const auto entry = format::PrefixEntry(ReadIntegerOr(number.substr(0, 7), 0));
-  if (!entry) {
-    return QueryOutcome::ShowNotice({std::string(gbk::kBadMobileText),
-                                     std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning});
+  const std::int32_t prefix = ReadIntegerOr(number.substr(0, 7), 0);
+  format::PrefixText text;
+  if (const auto entry = format::PrefixEntry(prefix)) {
+    PrefixLookup found = ReadPrefixText(db, *entry);
+    if (found.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
+    text = std::move(found.text);
+  } else if (format::ExtensionSlotOf(prefix)) {
+    ExtensionLookup found = ReadExtensionPrefix(db, prefix);
+    switch (found.status) {
+      case ExtensionStatus::kAbsent:
+        return QueryOutcome::ShowNotice(BadMobileNotice(/*extended=*/false));
+      case ExtensionStatus::kDamaged:
+        return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
+      case ExtensionStatus::kPresent:
+        text = std::move(found.text);
+        break;
+    }
+  } else {
+    // Outside every block: the notice names the blocks this file answers.
+    return QueryOutcome::ShowNotice(
+        BadMobileNotice(ProbeExtension(db) == ExtensionStatus::kPresent));
   }
-  const PrefixLookup prefix = ReadPrefixText(db, *entry);
-  if (prefix.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
 
-  return FromSearch(
-      regions.Place(PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), strict)),
-      MobileHeader(number, prefix.text));
+  return FromSearch(regions.Place(PlaceQueryFromPlaceName(text.place_name.value_or(""), strict)),
+                    MobileHeader(number, text));
 }
 
 template <typename Regions>
