@@ -75,7 +75,9 @@ std::string IndexBytes(const PrefixSource& prefixes) {
 // Whatever happens, the scratch and temporary files it made are gone on
 // return; one that another program holds is left to that program.
 std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSource& prefixes,
-                                     const RegionSource& regions, const ConvertOptions& options) {
+                                     const RegionSource& regions,
+                                     const format::ExtensionBuilder* extension,
+                                     const ConvertOptions& options) {
   const std::string database = app_dir + std::string(files::kDatabase);
   // Nobody may open the old database while it is being replaced.
   FileLock old_database;
@@ -127,6 +129,15 @@ std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSou
   }
   if (auto f = on(files::kDatabaseTemp, temp.Append(regions.records))) return f;
 
+  // The extension goes after everything a reader of the plain layout
+  // reads, which stays byte for byte what it is without it.
+  if (extension) {
+    const std::int64_t start = format::FirstPrefixTextOffset(prefixes.ends.size()) +
+                               static_cast<std::int64_t>(prefixes.texts.size()) + 4 +
+                               static_cast<std::int64_t>(regions.records.size());
+    if (auto f = on(files::kDatabaseTemp, temp.Append(extension->Encode(start)))) return f;
+  }
+
   const FileError committed = temp.CommitAs(database);
   if (committed.kind == FileError::Kind::kReplace) return Failure{files::kDatabase, committed};
   return on(files::kDatabaseTemp, committed);
@@ -147,7 +158,7 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
     return ConvertResult::kRefused;
   }
 
-  // Both sources are read and checked in full before anything is touched,
+  // The sources are read and checked in full before anything is touched,
   // so a malformed one costs the user nothing.
   const PrefixSource prefixes = LoadSource(prefix_path, &ParsePrefixSource, options.allow_call);
   if (!prefixes.fault.ok()) {
@@ -159,9 +170,21 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
     Show(show, SourceFaultNotice(files::kRegionSourceGbk, regions.fault));
     return ConvertResult::kRefused;
   }
+  // The third source is optional: without it the database is exactly the
+  // plain one.
+  const std::string extension_path = app_dir + std::string(files::kExtensionSource);
+  std::optional<ExtensionSource> extension;
+  if (FileExists(extension_path)) {
+    extension = LoadSource(extension_path, &ParseExtensionSource, options.allow_call);
+    if (!extension->fault.ok()) {
+      Show(show, SourceFaultNotice(files::kExtensionSource, extension->fault));
+      return ConvertResult::kRefused;
+    }
+  }
 
   data_handle.Close();
-  const std::optional<Failure> failure = WriteDatabase(app_dir, prefixes, regions, options);
+  const std::optional<Failure> failure = WriteDatabase(
+      app_dir, prefixes, regions, extension ? &extension->extension : nullptr, options);
   if (failure) {
     Show(show, FileErrorNotice(failure->file, failure->error));
   } else {

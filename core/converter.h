@@ -1,7 +1,9 @@
 // Rebuilding "address.dat" from the two text sources of the program
-// directory, "address.txt" and "全国邮编与区号.txt".
+// directory, "address.txt" and "全国邮编与区号.txt", and the optional third,
+// "address_ext.txt", which adds the extension for the 140-149 and 160-199
+// blocks (core/address_extension.h).
 //
-// Both sources are read and checked in full before anything is touched; a
+// The sources are read and checked in full before anything is touched; a
 // missing or malformed source is refused with a notice that says which file
 // and line is at fault. The new database is written under a temporary name
 // beside the old one, flushed to the disk and only then renamed over it, so

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/converter_texts.h"
+#include "core/extension_texts.h"
 #include "core/gbk_texts.h"
 
 namespace guishudi {
@@ -32,6 +33,14 @@ std::string_view SourceFaultText(SourceFault::Kind kind) {
       return gbk::kPrefixTextTooLongText;
     case Kind::kNamesTooLong:
       return gbk::kNamesTooLongText;
+    case Kind::kExtensionCountOutOfRange:
+      return gbk::kExtensionCountOutOfRangeText;
+    case Kind::kPrefixOutOfRange:
+      return gbk::kExtensionPrefixOutOfRangeText;
+    case Kind::kPrefixRepeated:
+      return gbk::kPrefixRepeatedText;
+    case Kind::kPrefixFalling:
+      return gbk::kPrefixFallingText;
     case Kind::kNone:
       break;
   }
@@ -96,8 +105,10 @@ Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault) {
   const std::string line = std::to_string(fault.line);
   const std::string header_count = std::to_string(fault.header_count);
   const std::string counted = std::to_string(fault.counted_lines);
-  return ErrorNotice(
-      FillText(SourceFaultText(fault.kind), {file_name, line, header_count, counted}));
+  const std::string prefix = std::to_string(fault.prefix);
+  const std::string previous = std::to_string(fault.previous_prefix);
+  return ErrorNotice(FillText(SourceFaultText(fault.kind),
+                              {file_name, line, header_count, counted, prefix, previous}));
 }
 
 Notice FileErrorNotice(std::string_view file_name, const FileError& error) {

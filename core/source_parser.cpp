@@ -47,6 +47,65 @@ std::optional<std::string_view> KnownOrNothing(std::string_view value) {
   return value;
 }
 
+using Fields = std::array<std::string_view, 4>;
+
+// Appends the stored text of a counted line to dst, or refuses one the
+// reading area cannot hold.
+SourceFault AppendLineText(std::string& dst, const Fields& fields, std::size_t index) {
+  const std::size_t start = dst.size();
+  // An empty name is stored as a name of length zero: one zero byte, then
+  // the type. The encoder decides the size; the reader's limit checks it.
+  format::AppendPrefixText(dst, KnownOrNothing(fields[2]), KnownOrNothing(fields[3]));
+  if (dst.size() - start > format::kMaxPrefixTextSize) {
+    return LineFault(SourceFault::Kind::kPrefixTextTooLong, index);
+  }
+  return {};
+}
+
+// The prefix field of "address_ext.txt": exactly seven digits, within the
+// blocks of the extension.
+std::optional<std::int32_t> ExtensionPrefix(std::string_view field) {
+  if (field.size() != 7) return std::nullopt;
+  std::int32_t prefix = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    prefix = prefix * 10 + (c - '0');
+  }
+  if (!format::ExtensionSlotOf(prefix)) return std::nullopt;
+  return prefix;
+}
+
+// The walk both prefix sources share: the header count within 1 to
+// max_count (else count_fault), handed to start; then take(index, fields)
+// for each counted line in order, which may refuse it with a fault; then
+// the count check. Gives the first fault found.
+template <typename Start, typename Take>
+SourceFault ReadPrefixLines(const std::vector<std::string_view>& lines, std::int32_t max_count,
+                            SourceFault::Kind count_fault, const Start& start, const Take& take) {
+  if (lines.empty()) {
+    SourceFault fault;
+    fault.kind = SourceFault::Kind::kEmpty;
+    return fault;
+  }
+  const std::int32_t count = HeaderCount(lines[0]);
+  if (count <= 0 || count > max_count) return CountFault(count_fault, count, 0);
+  start(count);
+
+  std::size_t counted = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = Trim(lines[i]);
+    if (line.size() < kMinPrefixLineSize) continue;
+    const std::optional<Fields> fields = SplitFields(line);
+    if (!fields) return LineFault(SourceFault::Kind::kTooFewSeparators, i);
+    if (SourceFault fault = take(i, *fields); !fault.ok()) return fault;
+    ++counted;
+  }
+  if (counted != static_cast<std::size_t>(count)) {
+    return CountFault(SourceFault::Kind::kCountMismatch, count, counted);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::int32_t HeaderCount(std::string_view line) {
@@ -58,44 +117,46 @@ std::int32_t HeaderCount(std::string_view line) {
 
 PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
   PrefixSource source;
-  if (lines.empty()) {
-    source.fault.kind = SourceFault::Kind::kEmpty;
-    return source;
-  }
-  const std::int32_t count = HeaderCount(lines[0]);
-  if (count <= 0 || count > format::kCompletePrefixCount) {
-    source.fault = CountFault(SourceFault::Kind::kCountOutOfRange, count, 0);
-    return source;
-  }
-  source.ends.reserve(static_cast<std::size_t>(count));
-  // Enough for the texts of the real data, where a place name and a card
-  // type take about twenty bytes together.
-  source.texts.reserve(static_cast<std::size_t>(count) * 24);
+  const auto reserve = [&](std::int32_t count) {
+    source.ends.reserve(static_cast<std::size_t>(count));
+    // Enough for the texts of the real data, where a place name and a card
+    // type take about twenty bytes together.
+    source.texts.reserve(static_cast<std::size_t>(count) * 24);
+  };
+  const auto take = [&](std::size_t index, const Fields& fields) {
+    SourceFault fault = AppendLineText(source.texts, fields, index);
+    if (fault.ok()) source.ends.push_back(static_cast<std::uint32_t>(source.texts.size()));
+    return fault;
+  };
+  source.fault = ReadPrefixLines(lines, format::kCompletePrefixCount,
+                                 SourceFault::Kind::kCountOutOfRange, reserve, take);
+  return source;
+}
 
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i]);
-    if (line.size() < kMinPrefixLineSize) continue;
-    const auto fields = SplitFields(line);
-    if (!fields) {
-      source.fault = LineFault(SourceFault::Kind::kTooFewSeparators, i);
-      return source;
+ExtensionSource ParseExtensionSource(const std::vector<std::string_view>& lines) {
+  ExtensionSource source;
+  std::optional<std::int32_t> previous;
+  std::string text;
+  const auto take = [&](std::size_t index, const Fields& fields) {
+    const std::optional<std::int32_t> prefix = ExtensionPrefix(fields[0]);
+    if (!prefix) return LineFault(SourceFault::Kind::kPrefixOutOfRange, index);
+    if (previous && *prefix <= *previous) {
+      SourceFault fault = LineFault(*prefix == *previous ? SourceFault::Kind::kPrefixRepeated
+                                                         : SourceFault::Kind::kPrefixFalling,
+                                    index);
+      fault.prefix = *prefix;
+      fault.previous_prefix = *previous;
+      return fault;
     }
-    const auto place_name = KnownOrNothing((*fields)[2]);
-    const auto card_type = KnownOrNothing((*fields)[3]);
-    // An empty name is stored as a name of length zero: one zero byte, then
-    // the type. The encoder decides the size; the reader's limit checks it.
-    const std::size_t start = source.texts.size();
-    format::AppendPrefixText(source.texts, place_name, card_type);
-    if (source.texts.size() - start > format::kMaxPrefixTextSize) {
-      source.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, i);
-      return source;
-    }
-    source.ends.push_back(static_cast<std::uint32_t>(source.texts.size()));
-  }
-
-  if (source.ends.size() != static_cast<std::size_t>(count)) {
-    source.fault = CountFault(SourceFault::Kind::kCountMismatch, count, source.ends.size());
-  }
+    previous = prefix;
+    text.clear();
+    SourceFault fault = AppendLineText(text, fields, index);
+    if (fault.ok()) source.extension.Add(*prefix, text);
+    return fault;
+  };
+  source.fault = ReadPrefixLines(
+      lines, format::kExtensionPrefixCount, SourceFault::Kind::kExtensionCountOutOfRange,
+      [](std::int32_t) {}, take);
   return source;
 }
 

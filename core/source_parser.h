@@ -3,6 +3,7 @@
 // "address.txt": a header line whose text before the first "*" is the
 // number of prefixes, then one line per prefix in index order:
 //   field 1 * field 2 * place name * card type
+// "address_ext.txt", optional: the same, with the prefix as field 1
 // "全国邮编与区号.txt": a header line with the number of regions, then
 //   province * city * postcode * area code
 //
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/address_extension.h"
 
 namespace guishudi {
 
@@ -40,12 +43,19 @@ struct SourceFault {
     kTooFewSeparators,   // a counted line with fewer than three "*"
     kPrefixTextTooLong,  // stored prefix text above 99 bytes
     kNamesTooLong,       // province and city above 23 bytes together
+    // "address_ext.txt" only:
+    kExtensionCountOutOfRange,  // header count not within 1 to 500000
+    kPrefixOutOfRange,          // first field not a prefix of 140-149 or 160-199
+    kPrefixRepeated,            // the same prefix as the line before
+    kPrefixFalling,             // a prefix lower than the line before
   };
 
   Kind kind = Kind::kNone;
   std::size_t line = 0;  // 1-based physical line; 0 for the file as a whole
   std::int32_t header_count = 0;
   std::size_t counted_lines = 0;
+  std::int32_t prefix = 0;  // the line's prefix, and the one of the line before
+  std::int32_t previous_prefix = 0;
 
   [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
 };
@@ -56,6 +66,14 @@ struct PrefixSource {
   // ends within `texts`; ends.size() is the header count.
   std::string texts;
   std::vector<std::uint32_t> ends;
+};
+
+// "address_ext.txt": the lines of "address.txt", but the first field is the
+// seven-digit prefix, from 1400000 to 1499999 or 1600000 to 1999999, rising
+// strictly from line to line; a prefix not listed is unknown.
+struct ExtensionSource {
+  SourceFault fault;
+  format::ExtensionBuilder extension;  // every prefix listed
 };
 
 struct RegionSource {
@@ -71,6 +89,7 @@ struct RegionSource {
 
 // REQUIRES: lines as SplitLines gives them.
 [[nodiscard]] PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines);
+[[nodiscard]] ExtensionSource ParseExtensionSource(const std::vector<std::string_view>& lines);
 [[nodiscard]] RegionSource ParseRegionSource(const std::vector<std::string_view>& lines);
 
 }  // namespace guishudi
