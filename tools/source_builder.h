@@ -18,21 +18,35 @@ struct PlaceSource {
   std::function<std::string(int area_code)> fixed_line_place;
 };
 
+// The lines of one three-digit block, and of those how many have a known
+// place and a known card type.
+struct BlockReport {
+  int block = 0;
+  int lines = 0;
+  int places = 0;
+  int card_types = 0;
+};
+
 struct BuildReport {
-  int prefixes = 0;        // data lines of "address.txt"
-  int known_prefixes = 0;  // of those, lines with a known place
+  int prefixes = 0;                 // data lines of "address.txt"
+  int known_prefixes = 0;           // of those, lines with a known place
+  int extension_prefixes = 0;       // data lines of "address_ext.txt"
+  std::vector<BlockReport> blocks;  // every block of both files, in order
   int region_records = 0;
   std::vector<LeftOutPlace> left_out;   // named by an area code, no postcode
   std::vector<std::string> unreadable;  // area-code descriptions with no province
   int places = 0;                       // distinct known places
-  // Known places that no region record matches in a strict mobile lookup,
-  // UTF-8, in order of first appearance.
+  // Known places of "address.txt" that no region record matches in a strict
+  // mobile lookup, UTF-8, in order of first appearance.
   std::vector<std::string> unmatched_places;
+  // The same for places that only "address_ext.txt" names.
+  std::vector<std::string> unmatched_extension_places;
 };
 
 struct Sources {
-  std::string prefix_text;  // "address.txt", GBK
-  std::string region_text;  // "全国邮编与区号.txt", GBK
+  std::string prefix_text;     // "address.txt", GBK
+  std::string region_text;     // "全国邮编与区号.txt", GBK
+  std::string extension_text;  // "address_ext.txt", GBK; empty without a line
   BuildReport report;
 };
 
@@ -43,8 +57,10 @@ struct BuildOutcome {
   [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Every prefix from 1300000 to 1399999 and from 1500000 to 1599999, and a
-// region record for each city of a known area code that has a postcode.
+// Every prefix from 1300000 to 1399999 and from 1500000 to 1599999; in the
+// third file, every prefix from 1400000 to 1499999 and from 1600000 to
+// 1999999 with a known place or card type; and a region record for each
+// city of a known area code that has a postcode.
 [[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source);
 
 // A small consistent cut of full sources: the first prefix_lines prefixes,
@@ -54,10 +70,14 @@ struct SampleCity {
   std::string province;
   std::string city;
 };
+// Of the third file, the lines whose prefixes begin with one of the
+// four-digit groups of extension_groups (1861 keeps 1861000 to 1861999).
 [[nodiscard]] BuildOutcome CutSample(const Sources& full, int prefix_lines,
-                                     const std::vector<SampleCity>& cities);
+                                     const std::vector<SampleCity>& cities,
+                                     const std::vector<int>& extension_groups = {});
 
-// Writes both files into directory dir, creating it if needed.
+// Writes the files into directory dir, creating it if needed; the third
+// only when it has a line.
 [[nodiscard]] std::string WriteSources(const Sources& sources, const std::string& dir);
 
 }  // namespace guishudi::tools
