@@ -4,8 +4,10 @@
 // temporary file behind. What it builds opens and answers.
 //
 // Input: a flags byte (bit 0: there is an old database; bit 1: the region
-// source has the GBK name a Windows archive gives it), the prefix source
-// behind a 16-bit little-endian length, then the region source.
+// source has the GBK name a Windows archive gives it; bit 2: there is a
+// third source), the prefix source behind a 16-bit little-endian length,
+// the third source behind another when bit 2 is set, then the region
+// source.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 
 #include "core/converter.h"
 #include "core/file_names.h"
+#include "core/gbk_texts.h"
 #include "core/query.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -68,18 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const std::uint8_t flags = input.Byte();
   const bool has_old_database = (flags & 1) != 0;
-  const std::string_view region_name = (flags & 2) != 0 ? files::kRegionSourceGbk
-                                                        : files::kRegionSource;
+  const std::string_view region_name =
+      (flags & 2) != 0 ? files::kRegionSourceGbk : files::kRegionSource;
+  const bool has_extension = (flags & 4) != 0;
   const std::string_view prefixes = input.Sized();
+  const std::string_view extension = has_extension ? input.Sized() : std::string_view();
   const std::string_view regions = input.Rest();
 
-  for (const std::string_view name : {files::kDatabase, files::kRegionSource,
-                                      files::kRegionSourceGbk}) {
+  for (const std::string_view name :
+       {files::kDatabase, files::kRegionSource, files::kRegionSourceGbk, files::kExtensionSource}) {
     ::unlink(fuzz::Path(name).c_str());
   }
   if (has_old_database) fuzz::Write(files::kDatabase, fuzz::kOldDatabase);
   fuzz::Write(files::kPrefixSource, prefixes);
   fuzz::Write(region_name, regions);
+  if (has_extension) fuzz::Write(files::kExtensionSource, extension);
 
   DataFile db = DataFile::Open(fuzz::Path(files::kDatabase));
   int notices = 0;
@@ -100,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QueryOutcome outcome = RunQuery(db, mode, "1300000", false);
     // What the converter wrote, the reader must take as sound.
     Check(outcome.kind == QueryOutcome::Kind::kResult);
+  }
+  // The extension answers every prefix of its blocks; without it they are
+  // refused, never damaged.
+  for (const std::string_view prefix : {"1400000", "1861234", "1999999"}) {
+    const QueryOutcome outcome = RunQuery(db, 0, prefix, false);
+    Check(outcome.kind ==
+          (has_extension ? QueryOutcome::Kind::kResult : QueryOutcome::Kind::kNotice));
+    Check(has_extension || outcome.notice.text == gbk::kBadMobileText);
   }
   return 0;
 }
