@@ -53,9 +53,13 @@ ExtensionBuilder::ExtensionBuilder() : entries_(kExtensionPrefixCount, 0) {}
 void ExtensionBuilder::Add(std::int32_t prefix, std::string_view stored_text) {
   const std::optional<ExtensionSlot> slot = ExtensionSlotOf(prefix);
   if (!slot || stored_text == kUnknownText) return;
-  auto [found, added] = record_of_text_.try_emplace(std::string(stored_text),
-                                                    static_cast<std::uint32_t>(records_.size()));
-  if (added) {
+  // Looked up by the view itself: most texts are there already, and a
+  // conversion adds some 400000 of them.
+  auto found = record_of_text_.find(stored_text);
+  if (found == record_of_text_.end()) {
+    found = record_of_text_
+                .emplace(std::string(stored_text), static_cast<std::uint32_t>(records_.size()))
+                .first;
     records_.push_back(static_cast<char>(stored_text.size()));
     records_.append(stored_text);
   }

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,7 +131,13 @@ class ExtensionBuilder {
   // records_, or 0 when it is unknown.
   std::vector<std::uint32_t> entries_;
   std::string records_;  // the distinct text records, back to back
-  std::unordered_map<std::string, std::uint32_t> record_of_text_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> record_of_text_;
 };
 
 }  // namespace guishudi::format
