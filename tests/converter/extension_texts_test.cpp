@@ -11,8 +11,7 @@ namespace guishudi::test {
 namespace {
 
 const std::pair<std::string_view, std::string_view> kExtensionTextForms[] = {
-    {gbk::kExtensionCountOutOfRangeText,
-     "“%1”第%2行的记录数是%3，应在1到500000之间，无法转换！"},
+    {gbk::kExtensionCountOutOfRangeText, "“%1”第%2行的记录数是%3，应在1到500000之间，无法转换！"},
     {gbk::kExtensionPrefixOutOfRangeText,
      "“%1”第%2行的号段不是1400000到1499999或1600000到1999999之间的七位数（13、15开头的号段写在"
      "“address.txt”里），无法转换！"},
