@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bench/synthetic_names.h"
+#include "core/address_format.h"
 #include "core/converter.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
@@ -49,9 +50,9 @@ std::int16_t AreaCode(int region) {
 
 int RegionOfPrefixLine(int line) { return line % 16 == 15 ? -1 : (line * 31) % kRegionCount; }
 
-std::int32_t PrefixOfLine(int line) { return line < 100000 ? 1300000 + line : 1400000 + line; }
+std::int32_t PrefixOfLine(int line) { return format::EntryPrefix(line).value_or(0); }
 
-std::int32_t PrefixOfExtensionLine(int line) { return 1600000 + line; }
+std::int32_t PrefixOfExtensionLine(int line) { return kExtensionLines.first_prefix + line; }
 
 namespace {
 

@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/address_extension.h"
+#include "core/address_format.h"
+
 namespace guishudi::bench {
 
-inline constexpr int kPrefixCount = 200000;
-inline constexpr int kExtensionPrefixCount = 400000;
+inline constexpr int kPrefixCount = format::kCompletePrefixCount;
+// The lines of "address_ext.txt": the block of 160-199.
+inline constexpr format::MobileBlock kExtensionLines = format::kExtensionBlocks.back();
+inline constexpr int kExtensionPrefixCount = kExtensionLines.size();
 inline constexpr int kRegionCount = 3500;
 inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 lines each
 
@@ -27,11 +32,11 @@ inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 li
 // as in the real data.
 [[nodiscard]] int RegionOfPrefixLine(int line);
 
-// The seven-digit prefix of line i: 1300000 to 1399999, then 1500000 to
-// 1599999, the order of the database's index.
+// The seven-digit prefix of line i: the blocks of format::kMobileBlocks in
+// the order of the database's index.
 [[nodiscard]] std::int32_t PrefixOfLine(int line);
 
-// The prefix of line i of "address_ext.txt": 1600000 to 1999999. Its places
+// The prefix of line i of "address_ext.txt", in kExtensionLines. Its places
 // follow RegionOfPrefixLine as those of "address.txt" do.
 [[nodiscard]] std::int32_t PrefixOfExtensionLine(int line);
 

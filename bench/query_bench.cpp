@@ -66,13 +66,13 @@ void CheckUsable(benchmark::State& state, const DataFile& db) {
 void Query(benchmark::State& state, QueryMode mode, const std::string& input, bool strict) {
   const DataFile& db = Database();
   CheckUsable(state, db);
-  const QueryOutcome first = RunQuery(db, static_cast<int>(mode), input, strict);
+  const QueryOutcome first = RunQuery(db, mode, input, strict);
   if (first.kind != QueryOutcome::Kind::kResult || first.text.ends_with(gbk::kNoMatch)) {
     state.SkipWithError("the query found nothing; the benchmark would measure the wrong path");
     return;
   }
   for (auto _ : state) {
-    QueryOutcome outcome = RunQuery(db, static_cast<int>(mode), input, strict);
+    QueryOutcome outcome = RunQuery(db, mode, input, strict);
     benchmark::DoNotOptimize(outcome);
   }
 }
@@ -83,7 +83,7 @@ void MobileLookups(benchmark::State& state, const std::vector<std::string>& numb
   CheckUsable(state, db);
   std::size_t next = 0;
   for (auto _ : state) {
-    QueryOutcome outcome = RunQuery(db, static_cast<int>(QueryMode::kMobile), numbers[next], true);
+    QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, numbers[next], true);
     benchmark::DoNotOptimize(outcome);
     next = (next + 1) % numbers.size();
   }
@@ -94,7 +94,7 @@ void BM_MobileLookup(benchmark::State& state) { MobileLookups(state, Numbers());
 // The same through the extension's directory and pages, on the same
 // places: the two should take the same time.
 void BM_MobileLookupExtension(benchmark::State& state) {
-  const QueryOutcome first = RunQuery(Database(), 0, ExtensionNumbers()[0], true);
+  const QueryOutcome first = RunQuery(Database(), QueryMode::kMobile, ExtensionNumbers()[0], true);
   if (first.kind != QueryOutcome::Kind::kResult) {
     state.SkipWithError("the database has no extension");
     return;
@@ -144,7 +144,10 @@ std::string BaselineMobileLookup(const DataFile& db, std::string_view number) {
     const std::int64_t at = region_offset + 4 + std::int64_t{r} * format::kRegionRecordSize;
     if (db.ReadAt(at, record_bytes) != record_bytes.size()) return {};
     const format::RegionRecord record = format::DecodeRegionRecord(record_bytes.data());
-    if (PlaceMatches(query, record.province, record.city)) AppendRegionLine(lines, ++n, record);
+    if (PlaceMatches(query, record.province, record.city)) {
+      AppendRegionLine(lines, ++n,
+                       {record.province, record.city, record.postcode, record.area_code});
+    }
   }
   return text + (lines.empty() ? std::string(gbk::kNoMatch) : lines);
 }
@@ -155,7 +158,7 @@ void BM_BaselineMobileLookup(benchmark::State& state) {
   const std::vector<std::string>& numbers = Numbers();
   // It must give the program's answer, or it would time something else.
   for (int k = 0; k < 64; ++k) {
-    const QueryOutcome outcome = RunQuery(db, 0, numbers[k], true);
+    const QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, numbers[k], true);
     if (BaselineMobileLookup(db, numbers[k]) != outcome.text) {
       state.SkipWithError("the baseline's answer differs from the program's");
       return;

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/gbk_codec.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "codec/gbk_codec.h"
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
@@ -16,6 +16,14 @@
 #include "core/query.h"
 
 namespace guishudi::cli {
+
+using codec::CodecError;
+using codec::Conversion;
+using codec::Describe;
+using codec::GbkCodec;
+using codec::GbkToUtf8;
+using codec::Utf8ToGbk;
+
 namespace {
 
 constexpr std::string_view kProgram = "guishudi-cli: ";
@@ -56,7 +64,7 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
 
   // The program's own words, always in UTF-8: they travel with a path,
   // which the file system gives in UTF-8.
-  const Conversion missing = GbkToUtf8(gbk::kMissingDatabaseText);
+  const Conversion missing = GbkToUtf8(MissingDatabaseNotice().text);
   io.err << (missing.ok() ? missing.bytes : std::string("address.dat is missing")) << " (" << path
          << ")\n";
   if (FileExists(path)) {
@@ -67,30 +75,16 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
   return std::nullopt;
 }
 
-// The longest run of whole GBK characters of text that the window's input
-// field would hold: it takes at most kMaxInputSize bytes and never half a
-// character (a byte from 0x81 up leads a two-byte character).
-std::string CutToInputField(std::string text) {
-  std::size_t kept = 0;
-  while (kept < text.size()) {
-    const std::size_t width = static_cast<unsigned char>(text[kept]) >= 0x81 ? 2 : 1;
-    if (kept + width > kMaxInputSize) break;
-    kept += width;
-  }
-  text.resize(std::min(kept, text.size()));
-  return text;
-}
-
 // The TEXT of a single query as GBK, or nothing (the message written) when
 // it cannot be converted.
 std::optional<std::string> QueryInput(const Options& options, const Io& io) {
-  if (options.raw) return CutToInputField(options.text);
+  if (options.raw) return std::string(CutToInputField(options.text));
   Conversion gbk = Utf8ToGbk(options.text);
   if (!gbk.ok()) {
     io.err << kProgram << Describe(*gbk.error, options.text, "TEXT") << "\n";
     return std::nullopt;
   }
-  return CutToInputField(std::move(gbk.bytes));
+  return std::string(CutToInputField(gbk.bytes));
 }
 
 int QueryOne(const Options& options, const Io& io) {
@@ -99,8 +93,7 @@ int QueryOne(const Options& options, const Io& io) {
   const std::optional<DataFile> db = OpenDatabase(options, io);
   if (!db) return kExitNoDatabase;
 
-  const QueryOutcome outcome =
-      RunQuery(*db, static_cast<int>(options.mode), *input, options.strict);
+  const QueryOutcome outcome = RunQuery(*db, options.mode, *input, options.strict);
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
       // Only an unusable database gives nothing, and that was ruled out.
@@ -145,60 +138,76 @@ struct Batch {
   GbkCodec codec;
 };
 
-std::string AnswerLine(Batch& batch, const Options& options, const std::string& line) {
-  const auto object = [&](std::optional<std::string> input, std::string_view kind, std::string text,
-                          std::optional<std::string> caption) {
-    return JsonObject({{"input", std::move(input)},
-                       {"kind", std::string(kind)},
-                       {"text", std::move(text)},
-                       {"caption", std::move(caption)}});
-  };
+std::string AnswerObject(std::optional<std::string> input, std::string_view kind, std::string text,
+                         std::optional<std::string> caption) {
+  return JsonObject({{"input", std::move(input)},
+                     {"kind", std::string(kind)},
+                     {"text", std::move(text)},
+                     {"caption", std::move(caption)}});
+}
 
+// A line of input as the query's GBK text and as "input" shows it, or the
+// error answer for a line that cannot be asked.
+struct LineInput {
   std::string gbk;
-  std::optional<std::string> input;
+  std::optional<std::string> shown;
+  std::optional<std::string> error_answer;
+};
+
+LineInput ReadLineInput(const Batch& batch, const Options& options, const std::string& line) {
+  LineInput input;
   if (options.raw) {
     Conversion utf8 = batch.codec.GbkToUtf8(line);
     if (!utf8.ok()) {
-      return object(std::nullopt, "error", Describe(*utf8.error, line, "the input line"),
-                    std::nullopt);
+      input.error_answer = AnswerObject(
+          std::nullopt, "error", Describe(*utf8.error, line, "the input line"), std::nullopt);
+      return input;
     }
-    gbk = line;
-    input = std::move(utf8.bytes);
+    input.gbk = line;
+    input.shown = std::move(utf8.bytes);
   } else {
     Conversion converted = batch.codec.Utf8ToGbk(line);
     if (!converted.ok()) {
       // Valid UTF-8 with a character GBK lacks can still be shown as input.
       const bool showable = converted.error->kind == CodecError::Kind::kNotInGbk;
-      return object(showable ? std::optional(line) : std::nullopt, "error",
-                    Describe(*converted.error, line, "the input line"), std::nullopt);
+      input.error_answer =
+          AnswerObject(showable ? std::optional(line) : std::nullopt, "error",
+                       Describe(*converted.error, line, "the input line"), std::nullopt);
+      return input;
     }
-    gbk = std::move(converted.bytes);
-    input = line;
+    input.gbk = std::move(converted.bytes);
+    input.shown = line;
   }
-  gbk = CutToInputField(std::move(gbk));
+  input.gbk.resize(CutToInputField(input.gbk).size());
+  return input;
+}
 
-  const QueryOutcome outcome =
-      batch.session.Run(static_cast<int>(options.mode), gbk, options.strict);
+std::string AnswerLine(Batch& batch, const Options& options, const std::string& line) {
+  LineInput input = ReadLineInput(batch, options, line);
+  if (input.error_answer) return std::move(*input.error_answer);
+
+  const QueryOutcome outcome = batch.session.Run(options.mode, input.gbk, options.strict);
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
-      return object(input, "none", "", std::nullopt);
+      return AnswerObject(input.shown, "none", "", std::nullopt);
     case QueryOutcome::Kind::kNotice: {
       const Conversion text = batch.codec.GbkToUtf8(outcome.notice.text);
       const Conversion caption = batch.codec.GbkToUtf8(outcome.notice.caption);
       if (!text.ok() || !caption.ok()) {
-        return object(input, "error", "the notice is not valid GBK", std::nullopt);
+        return AnswerObject(input.shown, "error", "the notice is not valid GBK", std::nullopt);
       }
-      return object(input, "notice", text.bytes,
-                    outcome.notice.plain() ? std::nullopt : std::optional(caption.bytes));
+      return AnswerObject(input.shown, "notice", text.bytes,
+                          outcome.notice.plain() ? std::nullopt : std::optional(caption.bytes));
     }
     case QueryOutcome::Kind::kResult:
       break;
   }
   const Conversion text = batch.codec.GbkToUtf8(outcome.text);
   if (!text.ok()) {
-    return object(input, "error", Describe(*text.error, outcome.text, "the result"), std::nullopt);
+    return AnswerObject(input.shown, "error", Describe(*text.error, outcome.text, "the result"),
+                        std::nullopt);
   }
-  return object(input, "result", text.bytes, std::nullopt);
+  return AnswerObject(input.shown, "result", text.bytes, std::nullopt);
 }
 
 int QueryBatch(const Options& options, const Io& io) {
@@ -230,9 +239,7 @@ int Convert(const Options& options, const Io& io) {
   }
   // The converter closes this handle and reopens it, as the window's is.
   DataFile db = DataFile::Open(*dir + std::string(files::kDatabase));
-  bool told = false;
   const NoticeSink show = [&](const Notice& notice) {
-    told = true;
     // The success notice carries the information icon; the others are
     // complaints and go where complaints go.
     std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
@@ -244,12 +251,10 @@ int Convert(const Options& options, const Io& io) {
       io.err << kProgram << Describe(*line.error, gbk, "a notice") << "\n";
     }
   };
+  // The converter gives exactly one notice whatever happens, so a failure
+  // has already been told.
   const ConvertResult result = ConvertDatabase(*dir, db, show);
-  if (result == ConvertResult::kConverted) return kExitAnswer;
-  // The window says nothing more when a file operation fails; a script
-  // reading this output should not be left with silence and a status.
-  if (!told) io.err << kProgram << "the conversion failed; address.dat was not rebuilt\n";
-  return kExitNotice;
+  return result == ConvertResult::kConverted ? kExitAnswer : kExitNotice;
 }
 
 }  // namespace

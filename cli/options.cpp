@@ -17,55 +17,55 @@ std::optional<QueryMode> ModeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-ParsedArguments ParseArguments(std::span<const std::string_view> args) {
+namespace {
+
+// What the options said, and the operands in their order.
+struct Scanned {
   Options options;
   bool help = false;
   bool loose = false;
   std::vector<std::string_view> operands;
+};
 
+// Sorts the arguments into options and operands; an error text for an
+// option that is wrong.
+std::string ScanArguments(std::span<const std::string_view> args, Scanned& scanned) {
+  Options& options = scanned.options;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (options_ended || arg == "-" || !arg.starts_with('-')) {
-      operands.push_back(arg);
+      scanned.operands.push_back(arg);
     } else if (arg == "--") {
       options_ended = true;
     } else if (arg == "--help" || arg == "-h") {
-      help = true;
+      scanned.help = true;
     } else if (arg == "--raw") {
       options.raw = true;
     } else if (arg == "--loose") {
-      loose = true;
+      scanned.loose = true;
     } else if (arg == "--dir" || arg.starts_with("--dir=")) {
       std::string_view dir;
       if (arg == "--dir") {
-        if (i + 1 == args.size()) return Wrong("--dir needs a directory");
+        if (i + 1 == args.size()) return "--dir needs a directory";
         dir = args[++i];
       } else {
         dir = arg.substr(6);
       }
-      if (dir.empty()) return Wrong("--dir needs a directory");
+      if (dir.empty()) return "--dir needs a directory";
       options.dir = std::string(dir);
       if (!options.dir->ends_with('/')) options.dir->push_back('/');
     } else {
-      return Wrong("unknown option '" + std::string(arg) +
-                   "' (put -- before a TEXT that begins with '-')");
+      return "unknown option '" + std::string(arg) +
+             "' (put -- before a TEXT that begins with '-')";
     }
   }
+  return {};
+}
 
-  // --help wins over everything else, as a user asking for it expects.
-  if (help) return {Options{}, {}};
-  if (operands.empty()) return Wrong("no command given");
-
-  const std::string_view command = operands[0];
-  if (command == "convert") {
-    if (operands.size() > 1) return Wrong("convert takes no operands");
-    if (loose) return Wrong("--loose belongs to query");
-    options.command = Command::kConvert;
-    return {options, {}};
-  }
-  if (command != "query") return Wrong("unknown command '" + std::string(command) + "'");
-
+// The query command's operands after "query": MODE and TEXT.
+ParsedArguments ParseQuery(Scanned scanned) {
+  const std::vector<std::string_view>& operands = scanned.operands;
   if (operands.size() < 2) return Wrong("query needs a MODE and a TEXT");
   const auto mode = ModeFromName(operands[1]);
   if (!mode) {
@@ -75,12 +75,35 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   if (operands.size() < 3) return Wrong("query needs a TEXT, or - to read lines from input");
   if (operands.size() > 3) return Wrong("query takes one TEXT (quote a TEXT with spaces)");
 
+  Options& options = scanned.options;
   options.command = Command::kQuery;
   options.mode = *mode;
-  options.strict = !loose;
+  options.strict = !scanned.loose;
   options.batch = operands[2] == "-";
   if (!options.batch) options.text = std::string(operands[2]);
   return {options, {}};
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(std::span<const std::string_view> args) {
+  Scanned scanned;
+  if (std::string error = ScanArguments(args, scanned); !error.empty()) {
+    return Wrong(std::move(error));
+  }
+  // --help wins over everything else, as a user asking for it expects.
+  if (scanned.help) return {Options{}, {}};
+  if (scanned.operands.empty()) return Wrong("no command given");
+
+  const std::string_view command = scanned.operands[0];
+  if (command == "convert") {
+    if (scanned.operands.size() > 1) return Wrong("convert takes no operands");
+    if (scanned.loose) return Wrong("--loose belongs to query");
+    scanned.options.command = Command::kConvert;
+    return {scanned.options, {}};
+  }
+  if (command != "query") return Wrong("unknown command '" + std::string(command) + "'");
+  return ParseQuery(std::move(scanned));
 }
 
 std::string UsageText() {

@@ -35,6 +35,7 @@
 // either mostly known or not there at all.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,11 +59,15 @@ inline constexpr std::int64_t kPageSize = kIndexEntrySize * kPrefixesPerPage;
 inline constexpr std::int64_t kExtensionHeaderSize =
     kPageDirectoryOffset + kIndexEntrySize * kPageCount;
 
-inline constexpr std::int32_t kFirstExtensionPrefixLow = 1400000;  // 140 to 149
-inline constexpr std::int32_t kEndExtensionPrefixLow = 1500000;
-inline constexpr std::int32_t kFirstExtensionPrefixHigh = 1600000;  // 160 to 199
-inline constexpr std::int32_t kEndExtensionPrefixHigh = 2000000;
-inline constexpr std::int32_t kExtensionPrefixCount = kPageCount * kPrefixesPerPage;
+// The blocks of the extension, numbered on from 0 without the gap of
+// 150-159: prefix number n lies on page n / 1000, entry n % 1000.
+inline constexpr std::array<MobileBlock, 2> kExtensionBlocks = {{
+    {1400000, 1500000, 0},       // 140 to 149
+    {1600000, 2000000, 100000},  // 160 to 199
+}};
+static_assert(BlocksFollowEachOther(kExtensionBlocks));
+inline constexpr std::int32_t kExtensionPrefixCount = EntryCount(kExtensionBlocks);
+static_assert(kExtensionPrefixCount == kPageCount * kPrefixesPerPage);
 
 // Where a prefix lies in the extension: its page and its entry there.
 struct ExtensionSlot {
@@ -70,19 +75,12 @@ struct ExtensionSlot {
   std::int32_t entry = 0;
 };
 
-// The slot of a 7-digit prefix, or nothing for a prefix outside the
-// 140-149 and 160-199 blocks.
+// The slot of a 7-digit prefix, or nothing for a prefix outside
+// kExtensionBlocks.
 constexpr std::optional<ExtensionSlot> ExtensionSlotOf(std::int32_t prefix) {
-  std::int32_t number = 0;  // counted from 1400000, without the gap of 150-159
-  if (prefix >= kFirstExtensionPrefixLow && prefix < kEndExtensionPrefixLow) {
-    number = prefix - kFirstExtensionPrefixLow;
-  } else if (prefix >= kFirstExtensionPrefixHigh && prefix < kEndExtensionPrefixHigh) {
-    number =
-        prefix - kFirstExtensionPrefixHigh + (kEndExtensionPrefixLow - kFirstExtensionPrefixLow);
-  } else {
-    return std::nullopt;
-  }
-  return ExtensionSlot{number / kPrefixesPerPage, number % kPrefixesPerPage};
+  const std::optional<std::int32_t> number = EntryInBlocks(kExtensionBlocks, prefix);
+  if (!number) return std::nullopt;
+  return ExtensionSlot{*number / kPrefixesPerPage, *number % kPrefixesPerPage};
 }
 
 // Offsets of the directory entry of a page and of a prefix's entry in its

@@ -27,9 +27,11 @@
 //   34  2   alignment gap (written as zeros, ignored when read)
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,7 +39,6 @@
 
 namespace guishudi::format {
 
-inline constexpr std::int32_t kCompletePrefixCount = 200000;
 inline constexpr std::int64_t kPrefixCountOffset = 0;
 inline constexpr std::int64_t kRegionOffsetOffset = 4;
 inline constexpr std::int64_t kPrefixIndexOffset = 8;
@@ -53,11 +54,74 @@ inline constexpr std::size_t kNameAreaSize = 25;
 inline constexpr std::size_t kMaxProvinceAndCitySize = kNameAreaSize - 2;
 inline constexpr std::size_t kPostcodeOffset = 28;
 inline constexpr std::size_t kAreaCodeOffset = 32;
+// A postcode is shown with at least this many digits: the file stores
+// 010000 as 10000.
+inline constexpr int kPostcodeDigits = 6;
 
-inline constexpr std::int32_t kFirstPrefixLow = 1300000;  // 130 to 139
-inline constexpr std::int32_t kEndPrefixLow = 1400000;
-inline constexpr std::int32_t kFirstPrefixHigh = 1500000;  // 150 to 159
-inline constexpr std::int32_t kEndPrefixHigh = 1600000;
+// A block of seven-digit mobile prefixes: first_prefix up to (not
+// including) end_prefix take the index entries from first_entry on, one
+// each, in order.
+struct MobileBlock {
+  std::int32_t first_prefix = 0;
+  std::int32_t end_prefix = 0;
+  std::int32_t first_entry = 0;
+
+  [[nodiscard]] constexpr std::int32_t size() const { return end_prefix - first_prefix; }
+  [[nodiscard]] constexpr std::int32_t end_entry() const { return first_entry + size(); }
+  [[nodiscard]] constexpr bool HoldsPrefix(std::int32_t prefix) const {
+    return prefix >= first_prefix && prefix < end_prefix;
+  }
+  [[nodiscard]] constexpr bool HoldsEntry(std::int32_t entry) const {
+    return entry >= first_entry && entry < end_entry();
+  }
+};
+
+// The blocks of the prefix index, in index order. Every user of the
+// prefix ranges walks this table (or one like it for further blocks), so a
+// block is added here and nowhere else.
+inline constexpr std::array<MobileBlock, 2> kMobileBlocks = {{
+    {1300000, 1400000, 0},       // 130 to 139
+    {1500000, 1600000, 100000},  // 150 to 159
+}};
+
+// The entry of prefix in blocks, or nothing when no block holds it.
+constexpr std::optional<std::int32_t> EntryInBlocks(std::span<const MobileBlock> blocks,
+                                                    std::int32_t prefix) {
+  for (const MobileBlock& block : blocks) {
+    if (block.HoldsPrefix(prefix)) return block.first_entry + (prefix - block.first_prefix);
+  }
+  return std::nullopt;
+}
+
+// The prefix of entry in blocks, or nothing when no block holds it.
+constexpr std::optional<std::int32_t> PrefixInBlocks(std::span<const MobileBlock> blocks,
+                                                     std::int32_t entry) {
+  for (const MobileBlock& block : blocks) {
+    if (block.HoldsEntry(entry)) return block.first_prefix + (entry - block.first_entry);
+  }
+  return std::nullopt;
+}
+
+// The number of entries blocks take, when they follow each other from
+// entry 0 without a gap.
+constexpr std::int32_t EntryCount(std::span<const MobileBlock> blocks) {
+  std::int32_t end = 0;
+  for (const MobileBlock& block : blocks) end = block.end_entry();
+  return end;
+}
+
+constexpr bool BlocksFollowEachOther(std::span<const MobileBlock> blocks) {
+  std::int32_t next = 0;
+  for (const MobileBlock& block : blocks) {
+    if (block.first_entry != next || block.size() <= 0) return false;
+    next = block.end_entry();
+  }
+  return true;
+}
+static_assert(BlocksFollowEachOther(kMobileBlocks));
+
+// N of a database that holds every prefix of kMobileBlocks.
+inline constexpr std::int32_t kCompletePrefixCount = EntryCount(kMobileBlocks);
 
 // Where prefix text i's index entry lies, and where the first text starts.
 constexpr std::int64_t IndexEntryOffset(std::int64_t i) {
@@ -67,14 +131,15 @@ constexpr std::int64_t FirstPrefixTextOffset(std::int64_t prefix_count) {
   return IndexEntryOffset(prefix_count + 1);
 }
 
-// The index entry of a 7-digit prefix, or nothing for a prefix outside the
-// 130-139 and 150-159 blocks.
+// The index entry of a 7-digit prefix, or nothing for a prefix outside
+// kMobileBlocks.
 constexpr std::optional<std::int32_t> PrefixEntry(std::int32_t prefix) {
-  if (prefix >= kFirstPrefixLow && prefix < kEndPrefixLow) return prefix - kFirstPrefixLow;
-  if (prefix >= kFirstPrefixHigh && prefix < kEndPrefixHigh) {
-    return prefix - kFirstPrefixHigh + (kEndPrefixLow - kFirstPrefixLow);
-  }
-  return std::nullopt;
+  return EntryInBlocks(kMobileBlocks, prefix);
+}
+
+// The 7-digit prefix of an index entry, or nothing past kCompletePrefixCount.
+constexpr std::optional<std::int32_t> EntryPrefix(std::int32_t entry) {
+  return PrefixInBlocks(kMobileBlocks, entry);
 }
 
 // The decoded content of a prefix text; an empty optional is "unknown".

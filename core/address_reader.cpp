@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -10,53 +11,111 @@
 namespace guishudi {
 namespace {
 
-std::optional<std::int32_t> ReadFixed32At(const DataFile& db, std::int64_t offset) {
-  std::array<char, 4> bytes{};
-  const auto n = db.ReadAt(offset, bytes);
-  if (!n || *n != bytes.size()) return std::nullopt;
-  return DecodeFixed32(bytes.data());
+// A read the system refused, with its errno.
+FileError ReadFailure(int code) { return {FileError::Kind::kRead, code}; }
+
+// The file's size, for a check that no read of a whole thing can make.
+FileError SizeOf(const DataFile& db, std::int64_t& size) {
+  int code = 0;
+  const auto known = db.Size(&code);
+  if (!known) return ReadFailure(code);
+  size = *known;
+  return FileError::kOk;
 }
 
-PrefixLookup Damaged() { return {ReadStatus::kDamaged, {}}; }
+PrefixLookup Failed(FileError error) { return {error, {}}; }
 
-// Where the region records lie: the first one's offset and their count,
-// both checked against the file's size; nothing when they point outside it.
-struct RecordPlace {
+// The region section as found: where its records start, how many there
+// are, and the first block of them, read together with the count.
+struct RegionPlace {
+  FileError status;
   std::int64_t first = 0;
   std::int64_t count = 0;
+  std::size_t first_block_bytes = 0;  // whole records in `area` after the count
 };
 
-std::optional<RecordPlace> LocateRegionRecords(const DataFile& db) {
-  const auto size = db.Size();
-  if (!size) return std::nullopt;
-  const auto region_offset = ReadFixed32At(db, format::kRegionOffsetOffset);
-  if (!region_offset || *region_offset < 0) return std::nullopt;
-  const auto record_count = ReadFixed32At(db, *region_offset);
-  if (!record_count || *record_count < 0) return std::nullopt;
+// The one place that finds the region section and checks it lies inside
+// the file. The count M and the first block come in one read into area (4 +
+// a block's bytes), so that a section of up to one block (the national
+// data's) takes no other read and no size call: a read ends short only at
+// the end of the file, so a section that fits one block and was not read
+// whole runs past it. A longer section is checked against the file's size.
+RegionPlace LocateRegionSection(const DataFile& db, std::span<char> area) {
+  std::int32_t region_offset = 0;
+  if (const FileError e = ReadFixed32At(db, format::kRegionOffsetOffset, region_offset); !e.ok()) {
+    return {e};
+  }
+  if (region_offset < 0) return {FileError::kDamaged};
 
-  const std::int64_t first_record = std::int64_t{*region_offset} + 4;
+  int code = 0;
+  const auto read = db.ReadAt(region_offset, area, &code);
+  if (!read) return {ReadFailure(code)};
+  if (*read < 4) return {FileError::kDamaged};
+  const std::int32_t record_count = DecodeFixed32(area.data());
+  if (record_count < 0) return {FileError::kDamaged};
+
   const auto record_size = static_cast<std::int64_t>(format::kRegionRecordSize);
-  if (first_record + record_size * *record_count > *size) return std::nullopt;
-  return RecordPlace{first_record, *record_count};
+  const std::int64_t section_bytes = record_size * record_count;
+  const auto block_records = static_cast<std::int64_t>((area.size() - 4) / record_size);
+  const std::int64_t first_block_bytes =
+      record_size * std::min<std::int64_t>(record_count, block_records);
+  // Every record of the first block must have been read, whatever the
+  // section's length: the block is used straight from the area.
+  if (static_cast<std::int64_t>(*read) - 4 < first_block_bytes) return {FileError::kDamaged};
+  if (section_bytes > first_block_bytes) {
+    std::int64_t size = 0;
+    if (const FileError e = SizeOf(db, size); !e.ok()) return {e};
+    if (std::int64_t{region_offset} + 4 + section_bytes > size) return {FileError::kDamaged};
+  }
+  return {FileError::kOk, std::int64_t{region_offset} + 4, record_count,
+          static_cast<std::size_t>(first_block_bytes)};
 }
 
 }  // namespace
 
+FileError ReadUpTo(const DataFile& db, std::int64_t offset, std::span<char> out,
+                   std::size_t& read) {
+  int code = 0;
+  const auto n = db.ReadAt(offset, out, &code);
+  if (!n) return ReadFailure(code);
+  read = *n;
+  return FileError::kOk;
+}
+
+// A read that ends short ends at the end of the file, so it means the file
+// points past itself.
+FileError ReadExactly(const DataFile& db, std::int64_t offset, std::span<char> out) {
+  std::size_t read = 0;
+  const FileError error = ReadUpTo(db, offset, out, read);
+  if (!error.ok()) return error;
+  return read == out.size() ? FileError::kOk : FileError::kDamaged;
+}
+
+FileError ReadFixed32At(const DataFile& db, std::int64_t offset, std::int32_t& value) {
+  std::array<char, 4> bytes{};
+  const FileError error = ReadExactly(db, offset, bytes);
+  if (error.ok()) value = DecodeFixed32(bytes.data());
+  return error;
+}
+
 PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
-  if (entry < 0) return Damaged();
-  const auto count = ReadFixed32At(db, format::kPrefixCountOffset);
-  if (!count) return Damaged();
-  if (entry >= *count) return {};  // a shorter database: unknown, unknown
+  if (entry < 0) return Failed(FileError::kDamaged);
+  std::int32_t count = 0;
+  if (const FileError e = ReadFixed32At(db, format::kPrefixCountOffset, count); !e.ok()) {
+    return Failed(e);
+  }
+  if (entry >= count) return {};  // a shorter database: unknown, unknown
 
   // Both ends of the text in one read: entry i and entry i + 1 lie side by
   // side. A read ends short only at the end of the file, so a short one
   // means the index runs past it.
   std::array<char, 2 * format::kIndexEntrySize> ends{};
-  const auto read = db.ReadAt(format::IndexEntryOffset(entry), ends);
-  if (!read || *read != ends.size()) return Damaged();
+  if (const FileError e = ReadExactly(db, format::IndexEntryOffset(entry), ends); !e.ok()) {
+    return Failed(e);
+  }
   const std::int32_t start = DecodeFixed32(ends.data());
   const std::int32_t end = DecodeFixed32(ends.data() + format::kIndexEntrySize);
-  if (start < 0 || end < start) return Damaged();
+  if (start < 0 || end < start) return Failed(FileError::kDamaged);
 
   // The area stays zero-filled past the text, which is what terminates the
   // card type: it carries no terminator of its own. A text that fits the
@@ -66,82 +125,49 @@ PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   std::array<char, format::kPrefixReadAreaSize> area{};
   const auto stored = static_cast<std::size_t>(end - start);
   if (stored == 0 || stored > format::kMaxPrefixTextSize) {
-    const auto size = db.Size();
-    if (!size || end > *size) return Damaged();
+    std::int64_t size = 0;
+    if (const FileError e = SizeOf(db, size); !e.ok()) return Failed(e);
+    if (end > size) return Failed(FileError::kDamaged);
   }
   const std::size_t length = std::min(stored, format::kMaxPrefixTextSize);
-  const auto n = db.ReadAt(start, std::span(area.data(), length));
-  if (!n || *n != length) return Damaged();
-  return {ReadStatus::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};
+  if (const FileError e = ReadExactly(db, start, std::span(area.data(), length)); !e.ok()) {
+    return Failed(e);
+  }
+  return {FileError::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};
 }
 
 ReadStatus ScanRegionBlocks(const DataFile& db,
                             const std::function<void(std::string_view)>& visit) {
-  const auto region_offset = ReadFixed32At(db, format::kRegionOffsetOffset);
-  if (!region_offset || *region_offset < 0) return ReadStatus::kDamaged;
-
-  // The count M and the first block come in one read: a section of up to
-  // one block (the national data's) takes no other. Left uninitialised:
-  // every byte looked at is first read from the file.
+  // Left uninitialised: every byte looked at is first read from the file.
   constexpr std::size_t kBlockBytes = kRegionRecordsPerBlock * format::kRegionRecordSize;
   const auto buffer = std::make_unique_for_overwrite<char[]>(4 + kBlockBytes);
-  const auto first_read = db.ReadAt(*region_offset, std::span(buffer.get(), 4 + kBlockBytes));
-  if (!first_read || *first_read < 4) return ReadStatus::kDamaged;
-  const std::int32_t record_count = DecodeFixed32(buffer.get());
-  if (record_count < 0) return ReadStatus::kDamaged;
+  const RegionPlace place = LocateRegionSection(db, std::span(buffer.get(), 4 + kBlockBytes));
+  if (!place.status.ok()) return place.status;
 
-  // All of the section must lie inside the file before any of it is
-  // visited. A read ends short only at the end of the file, so a section
-  // that fits one block and was not read whole runs past it.
-  const auto record_size = static_cast<std::int64_t>(format::kRegionRecordSize);
-  const std::int64_t section_bytes = record_size * record_count;
-  if (section_bytes > static_cast<std::int64_t>(*first_read) - 4) {
-    if (record_count <= static_cast<std::int64_t>(kRegionRecordsPerBlock)) {
-      return ReadStatus::kDamaged;
-    }
-    const auto size = db.Size();
-    if (!size || std::int64_t{*region_offset} + 4 + section_bytes > *size) {
-      return ReadStatus::kDamaged;
-    }
-  }
-
-  std::int64_t remaining = record_count;
-  std::int64_t offset = std::int64_t{*region_offset} + 4;
-  const char* block = buffer.get() + 4;
-  bool first = true;
+  if (place.count > 0) visit(std::string_view(buffer.get() + 4, place.first_block_bytes));
+  std::int64_t offset = place.first + static_cast<std::int64_t>(place.first_block_bytes);
+  std::int64_t remaining =
+      place.count - static_cast<std::int64_t>(place.first_block_bytes / format::kRegionRecordSize);
   while (remaining > 0) {
     const auto records = static_cast<std::size_t>(
         std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kRegionRecordsPerBlock)));
     const std::size_t bytes = records * format::kRegionRecordSize;
-    if (!first) {
-      block = buffer.get();
-      const auto n = db.ReadAt(offset, std::span(buffer.get(), bytes));
-      if (!n || *n != bytes) return ReadStatus::kDamaged;  // the file shrank under us
+    // Short only when the file shrank under us.
+    if (const FileError e = ReadExactly(db, offset, std::span(buffer.get(), bytes)); !e.ok()) {
+      return e;
     }
-    first = false;
-    visit(std::string_view(block, bytes));
+    visit(std::string_view(buffer.get(), bytes));
     remaining -= static_cast<std::int64_t>(records);
     offset += static_cast<std::int64_t>(bytes);
   }
-  return ReadStatus::kOk;
-}
-
-ReadStatus ScanRegions(const DataFile& db,
-                       const std::function<void(const format::RegionRecord&)>& visit) {
-  return ScanRegionBlocks(db, [&](std::string_view records) {
-    ForEachRegion(records, [&](const format::RegionView& view) {
-      visit({std::string(view.province), std::string(view.city), view.postcode, view.area_code});
-    });
-  });
+  return FileError::kOk;
 }
 
 RegionSection ReadRegionSection(const DataFile& db) {
-  const std::optional<RecordPlace> place = LocateRegionRecords(db);
-  if (!place) return {ReadStatus::kDamaged, {}};
   RegionSection section;
-  section.records.resize(static_cast<std::size_t>(place->count) * format::kRegionRecordSize);
-  const auto n = db.ReadAt(place->first, section.records);
-  if (!n || *n != section.records.size()) return {ReadStatus::kDamaged, {}};
+  section.status =
+      ScanRegionBlocks(db, [&](std::string_view block) { section.records.append(block); });
+  if (!section.status.ok()) section.records.clear();
   return section;
 }
 

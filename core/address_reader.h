@@ -2,24 +2,40 @@
 //
 // Every read is checked against the file's size before it is made: a file
 // whose counts or index entries point outside itself is reported as damaged,
-// never read past. Nothing is cached: each call reads afresh.
+// never read past. A read the system refuses is reported as that, with its
+// errno, not as damage. Nothing is cached: each call reads afresh.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/address_format.h"
 #include "core/data_file.h"
+#include "core/file_error.h"
 
 namespace guishudi {
 
-enum class ReadStatus { kOk, kDamaged };
+// The outcome of a read: FileError::kOk, FileError::kDamaged, or a read the
+// system refused (kind kRead, with its errno).
+using ReadStatus = FileError;
+
+// The reads every part of the file is read with.
+// Up to out.size() bytes at offset, fewer only where the file ends; `read`
+// gets how many.
+[[nodiscard]] ReadStatus ReadUpTo(const DataFile& db, std::int64_t offset, std::span<char> out,
+                                  std::size_t& read);
+// Exactly out.size() bytes: kDamaged when the file ends first.
+[[nodiscard]] ReadStatus ReadExactly(const DataFile& db, std::int64_t offset, std::span<char> out);
+// The 32-bit number at offset into value.
+[[nodiscard]] ReadStatus ReadFixed32At(const DataFile& db, std::int64_t offset,
+                                       std::int32_t& value);
 
 struct PrefixLookup {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   format::PrefixText text;  // both unknown unless status is kOk
 };
 
@@ -41,14 +57,10 @@ inline constexpr std::size_t kRegionRecordsPerBlock = 262144 / format::kRegionRe
 [[nodiscard]] ReadStatus ScanRegionBlocks(const DataFile& db,
                                           const std::function<void(std::string_view)>& visit);
 
-// Calls visit for every region record, in file order.
-[[nodiscard]] ReadStatus ScanRegions(const DataFile& db,
-                                     const std::function<void(const format::RegionRecord&)>& visit);
-
 // The whole region section in memory, for a caller that holds the file
 // throughout and asks many times: the records back to back.
 struct RegionSection {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   std::string records;  // empty unless status is kOk
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/address_format.h"
+#include "core/common_notices.h"
 #include "core/converter_notices.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
@@ -45,10 +46,12 @@ std::string FindRegionSource(const std::string& app_dir) {
 template <typename Source>
 Source LoadSource(const std::string& path, Source (*parse)(const std::vector<std::string_view>&),
                   const FileCallGate& gate) {
-  const std::optional<std::string> bytes = ReadWholeFile(path, &gate);
+  FileError error;
+  const std::optional<std::string> bytes = ReadWholeFile(path, &gate, &error);
   if (!bytes) {
     Source source;
     source.fault.kind = SourceFault::Kind::kUnreadable;
+    source.fault.read_error = error;
     return source;
   }
   return parse(SplitLines(*bytes));
@@ -71,6 +74,67 @@ std::string IndexBytes(const PrefixSource& prefixes) {
   return bytes;
 }
 
+// A failure of one of the files, or nothing when e is fine.
+std::optional<Failure> On(std::string_view file, const FileError& e) {
+  if (e.ok()) return std::nullopt;
+  return Failure{file, e};
+}
+
+// The prefix texts into the scratch file, flushed: the index, which needs
+// all their sizes, goes first into the database.
+std::optional<Failure> StagePrefixTexts(OutputFile& scratch, const PrefixSource& prefixes) {
+  if (auto f = On(files::kScratch, scratch.Append(prefixes.texts))) return f;
+  return On(files::kScratch, scratch.Flush());
+}
+
+// N, R and the prefix index.
+std::optional<Failure> WritePrefixIndex(OutputFile& temp, const PrefixSource& prefixes) {
+  return On(files::kDatabaseTemp, temp.Append(IndexBytes(prefixes)));
+}
+
+// The prefix texts, back from the scratch file in large blocks. What comes
+// back must be what went in: a database is never built from bytes the
+// sources did not give.
+std::optional<Failure> CopyPrefixTexts(const OutputFile& scratch, OutputFile& temp,
+                                       const PrefixSource& prefixes) {
+  std::vector<char> block(std::min(kCopyBlockSize, prefixes.texts.size()));
+  for (std::size_t done = 0; done < prefixes.texts.size();) {
+    const std::size_t n = std::min(block.size(), prefixes.texts.size() - done);
+    const std::span<char> part(block.data(), n);
+    if (auto f = On(files::kScratch, scratch.ReadAt(static_cast<std::int64_t>(done), part))) {
+      return f;
+    }
+    if (std::memcmp(part.data(), prefixes.texts.data() + done, n) != 0) {
+      return Failure{files::kScratch, FileError::kDamaged};  // told as a failed read
+    }
+    if (auto f = On(files::kDatabaseTemp, temp.Append({part.data(), n}))) return f;
+    done += n;
+  }
+  return std::nullopt;
+}
+
+// M and the region records.
+std::optional<Failure> WriteRegionSection(OutputFile& temp, const RegionSource& regions) {
+  std::array<char, 4> region_count{};
+  EncodeFixed32(region_count.data(), regions.count);
+  if (auto f = On(files::kDatabaseTemp, temp.Append({region_count.data(), region_count.size()}))) {
+    return f;
+  }
+  return On(files::kDatabaseTemp, temp.Append(regions.records));
+}
+
+// The extension, after everything a reader of the plain layout reads,
+// which stays byte for byte what it is without it.
+std::optional<Failure> WriteExtension(OutputFile& temp, const PrefixSource& prefixes,
+                                      const RegionSource& regions,
+                                      const format::ExtensionBuilder& extension) {
+  const std::int64_t start =
+      format::FirstPrefixTextOffset(static_cast<std::int64_t>(prefixes.ends.size())) +
+      static_cast<std::int64_t>(prefixes.texts.size()) + 4 +
+      static_cast<std::int64_t>(regions.records.size());
+  return On(files::kDatabaseTemp, temp.Append(extension.Encode(start)));
+}
+
 // Writes the new database beside the old one and renames it into place.
 // Whatever happens, the scratch and temporary files it made are gone on
 // return; one that another program holds is left to that program.
@@ -89,58 +153,21 @@ std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSou
                   options.write_buffer_size);
   OutputFile scratch(app_dir + std::string(files::kScratch), &options.allow_call,
                      options.write_buffer_size);
-  const auto on = [](std::string_view file, const FileError& e) -> std::optional<Failure> {
-    if (e.ok()) return std::nullopt;
-    return Failure{file, e};
-  };
+  if (auto f = On(files::kDatabaseTemp, temp.Open())) return f;
+  if (auto f = On(files::kScratch, scratch.Open())) return f;
 
-  if (auto f = on(files::kDatabaseTemp, temp.Open())) return f;
-  if (auto f = on(files::kScratch, scratch.Open())) return f;
-
-  // The texts go to the scratch file while the index, which needs all
-  // their sizes, goes first into the database.
-  if (auto f = on(files::kScratch, scratch.Append(prefixes.texts))) return f;
-  if (auto f = on(files::kScratch, scratch.Flush())) return f;
-  if (auto f = on(files::kDatabaseTemp, temp.Append(IndexBytes(prefixes)))) return f;
-
+  if (auto f = StagePrefixTexts(scratch, prefixes)) return f;
+  if (auto f = WritePrefixIndex(temp, prefixes)) return f;
   if (options.pause.count() > 0) std::this_thread::sleep_for(options.pause);
-
-  // Back from the scratch file in large blocks. What comes back must be
-  // what went in: a database is never built from bytes the sources did not
-  // give.
-  std::vector<char> block(std::min(kCopyBlockSize, prefixes.texts.size()));
-  for (std::size_t done = 0; done < prefixes.texts.size();) {
-    const std::size_t n = std::min(block.size(), prefixes.texts.size() - done);
-    const std::span<char> part(block.data(), n);
-    if (auto f = on(files::kScratch, scratch.ReadAt(static_cast<std::int64_t>(done), part))) {
-      return f;
-    }
-    if (std::memcmp(part.data(), prefixes.texts.data() + done, n) != 0) {
-      return Failure{files::kScratch, {FileError::Kind::kRead, 0}};
-    }
-    if (auto f = on(files::kDatabaseTemp, temp.Append({part.data(), n}))) return f;
-    done += n;
-  }
-
-  std::array<char, 4> region_count{};
-  EncodeFixed32(region_count.data(), regions.count);
-  if (auto f = on(files::kDatabaseTemp, temp.Append({region_count.data(), region_count.size()}))) {
-    return f;
-  }
-  if (auto f = on(files::kDatabaseTemp, temp.Append(regions.records))) return f;
-
-  // The extension goes after everything a reader of the plain layout
-  // reads, which stays byte for byte what it is without it.
+  if (auto f = CopyPrefixTexts(scratch, temp, prefixes)) return f;
+  if (auto f = WriteRegionSection(temp, regions)) return f;
   if (extension) {
-    const std::int64_t start = format::FirstPrefixTextOffset(prefixes.ends.size()) +
-                               static_cast<std::int64_t>(prefixes.texts.size()) + 4 +
-                               static_cast<std::int64_t>(regions.records.size());
-    if (auto f = on(files::kDatabaseTemp, temp.Append(extension->Encode(start)))) return f;
+    if (auto f = WriteExtension(temp, prefixes, regions, *extension)) return f;
   }
 
   const FileError committed = temp.CommitAs(database);
   if (committed.kind == FileError::Kind::kReplace) return Failure{files::kDatabase, committed};
-  return on(files::kDatabaseTemp, committed);
+  return On(files::kDatabaseTemp, committed);
 }
 
 }  // namespace
@@ -149,12 +176,12 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                               const NoticeSink& show, const ConvertOptions& options) {
   const std::string region_path = FindRegionSource(app_dir);
   if (region_path.empty()) {
-    Show(show, {std::string(gbk::kMissingRegionSourceText), {}, NoticeIcon::kNone});
+    Show(show, MissingRegionSourceNotice());
     return ConvertResult::kRefused;
   }
   const std::string prefix_path = app_dir + std::string(files::kPrefixSource);
   if (!FileExists(prefix_path)) {
-    Show(show, {std::string(gbk::kMissingPrefixSourceText), {}, NoticeIcon::kNone});
+    Show(show, MissingPrefixSourceNotice());
     return ConvertResult::kRefused;
   }
 

@@ -1,7 +1,6 @@
 #include "core/converter_notices.h"
 
 #include <cerrno>
-#include <vector>
 
 #include "core/converter_texts.h"
 #include "core/extension_texts.h"
@@ -57,6 +56,7 @@ std::string_view FileErrorText(FileError::Kind kind) {
     case Kind::kWrite:
       return gbk::kWriteFailedReason;
     case Kind::kRead:
+    case Kind::kDamaged:  // read back, but not what was written
       return gbk::kReadFailedReason;
     case Kind::kReplace:
       return gbk::kReplaceFailedReason;
@@ -82,24 +82,6 @@ std::string_view ErrorDetail(int code) {
 }
 
 }  // namespace
-
-std::string FillText(std::string_view text, std::initializer_list<std::string_view> values) {
-  const std::vector<std::string_view> args(values);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
-      if (n < args.size()) {
-        out.append(args[n]);
-        ++i;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault) {
   const std::string line = std::to_string(fault.line);

@@ -2,20 +2,15 @@
 // fault found in a source or the file operation that failed.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "core/notice.h"
 #include "core/output_file.h"
 #include "core/source_parser.h"
+#include "core/text.h"
 
 namespace guishudi {
-
-// The text with every "%1" to "%9" replaced by the matching value; a "%"
-// not followed by the number of a value stays as it is.
-[[nodiscard]] std::string FillText(std::string_view text,
-                                   std::initializer_list<std::string_view> values);
 
 // Why a source named file_name (GBK) is refused. REQUIRES: !fault.ok().
 [[nodiscard]] Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault);

@@ -14,20 +14,24 @@ namespace guishudi {
 DataFile::~DataFile() { Close(); }
 
 DataFile::DataFile(DataFile&& other) noexcept
-    : state_(std::exchange(other.state_, State::kUnusable)), fd_(std::exchange(other.fd_, -1)) {}
+    : state_(std::exchange(other.state_, State::kUnusable)),
+      fd_(std::exchange(other.fd_, -1)),
+      gate_(std::exchange(other.gate_, nullptr)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
     Close();
     state_ = std::exchange(other.state_, State::kUnusable);
     fd_ = std::exchange(other.fd_, -1);
+    gate_ = std::exchange(other.gate_, nullptr);
   }
   return *this;
 }
 
-DataFile DataFile::Open(const std::string& path) {
+DataFile DataFile::Open(const std::string& path, const FileCallGate* gate) {
   DataFile file;
   file.state_ = State::kUnusable;
+  file.gate_ = gate;
   // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, and
   // start-up would hang; on a regular file it changes nothing.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -52,22 +56,37 @@ void DataFile::Close() {
   if (state_ == State::kOpen) state_ = State::kUnusable;
 }
 
-std::optional<std::int64_t> DataFile::Size() const {
-  if (!Usable()) return std::nullopt;
+namespace {
+
+template <typename T>
+std::optional<T> Failed(int* error_code, int code) {
+  if (error_code != nullptr) *error_code = code;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> DataFile::Size(int* error_code) const {
+  if (!Usable()) return Failed<std::int64_t>(error_code, EBADF);
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) return std::nullopt;
+  if (::fstat(fd_, &info) != 0) return Failed<std::int64_t>(error_code, errno);
   return static_cast<std::int64_t>(info.st_size);
 }
 
-std::optional<std::size_t> DataFile::ReadAt(std::int64_t offset, std::span<char> out) const {
-  if (!Usable() || offset < 0) return std::nullopt;
+std::optional<std::size_t> DataFile::ReadAt(std::int64_t offset, std::span<char> out,
+                                            int* error_code) const {
+  if (!Usable()) return Failed<std::size_t>(error_code, EBADF);
+  if (offset < 0) return Failed<std::size_t>(error_code, EINVAL);
   std::size_t done = 0;
   while (done < out.size()) {
+    if (const int refused = RefusedWith(gate_, FileCall::kRead)) {
+      return Failed<std::size_t>(error_code, refused);
+    }
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return Failed<std::size_t>(error_code, errno);
     }
     if (n == 0) break;  // end of file
     done += static_cast<std::size_t>(n);

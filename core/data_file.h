@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_call.h"
+
 namespace guishudi {
 
 // The handle of the open database, with the three states the program relies
@@ -30,7 +32,9 @@ class DataFile {
   DataFile& operator=(const DataFile&) = delete;
 
   // Opens path as described above; on any failure the result is unusable.
-  [[nodiscard]] static DataFile Open(const std::string& path);
+  // gate, when given, is asked before every read (a test seam); it must
+  // outlive the handle.
+  [[nodiscard]] static DataFile Open(const std::string& path, const FileCallGate* gate = nullptr);
 
   // Closes the file if it is open; the handle is unusable afterwards.
   void Close();
@@ -39,17 +43,21 @@ class DataFile {
   // A query may read the file only when this is true.
   [[nodiscard]] bool Usable() const { return state_ == State::kOpen; }
 
-  // The file's current size in bytes, or nothing when it cannot be told.
-  [[nodiscard]] std::optional<std::int64_t> Size() const;
+  // The file's current size in bytes, or nothing when it cannot be told;
+  // error_code, when given, then receives the errno.
+  [[nodiscard]] std::optional<std::int64_t> Size(int* error_code = nullptr) const;
 
   // Reads up to out.size() bytes at offset, retrying short reads, and gives
   // the count read (less than asked only at the end of the file), or nothing
-  // on an error or an unusable handle.
-  [[nodiscard]] std::optional<std::size_t> ReadAt(std::int64_t offset, std::span<char> out) const;
+  // on an error or an unusable handle; error_code, when given, then receives
+  // the errno (EBADF for an unusable handle, EINVAL for a negative offset).
+  [[nodiscard]] std::optional<std::size_t> ReadAt(std::int64_t offset, std::span<char> out,
+                                                  int* error_code = nullptr) const;
 
  private:
   State state_ = State::kNotOpened;
   int fd_ = -1;
+  const FileCallGate* gate_ = nullptr;
 };
 
 // The directory part of path: everything up to and including its last '/',

@@ -37,9 +37,7 @@ bool StillNamed(int fd, const std::string& path) {
 }  // namespace
 
 OutputFile::OutputFile(std::string path, const FileCallGate* gate, std::size_t buffer_size)
-    : path_(std::move(path)),
-      gate_(gate),
-      buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+    : path_(std::move(path)), gate_(gate), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
@@ -53,7 +51,9 @@ FileError OutputFile::Fail(FileError::Kind kind, int code) {
 }
 
 FileError OutputFile::Open() {
-  if (!Allowed(gate_, FileCall::kCreate)) return Fail(FileError::Kind::kCreate, EIO);
+  if (const int refused = RefusedWith(gate_, FileCall::kCreate)) {
+    return Fail(FileError::Kind::kCreate, refused);
+  }
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return Fail(FileError::Kind::kCreate, errno);
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -69,7 +69,9 @@ FileError OutputFile::Open() {
 
 FileError OutputFile::WriteOut(const char* data, std::size_t size) {
   while (size > 0) {
-    if (!Allowed(gate_, FileCall::kWrite)) return Fail(FileError::Kind::kWrite, ENOSPC);
+    if (const int refused = RefusedWith(gate_, FileCall::kWrite)) {
+      return Fail(FileError::Kind::kWrite, refused);
+    }
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -108,7 +110,9 @@ FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
   if (fd_ < 0) return {FileError::Kind::kRead, EBADF};
   std::size_t done = 0;
   while (done < out.size()) {
-    if (!Allowed(gate_, FileCall::kRead)) return {FileError::Kind::kRead, EIO};
+    if (const int refused = RefusedWith(gate_, FileCall::kRead)) {
+      return {FileError::Kind::kRead, refused};
+    }
     const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
@@ -121,13 +125,17 @@ FileError OutputFile::ReadAt(std::int64_t offset, std::span<char> out) const {
 
 FileError OutputFile::CommitAs(const std::string& target) {
   if (const FileError e = Flush(); !e.ok()) return e;
-  if (!Allowed(gate_, FileCall::kSync)) return Fail(FileError::Kind::kWrite, EIO);
+  if (const int refused = RefusedWith(gate_, FileCall::kSync)) {
+    return Fail(FileError::Kind::kWrite, refused);
+  }
   if (::fsync(fd_) != 0) return Fail(FileError::Kind::kWrite, errno);
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     ::fchmod(fd_, old.st_mode & 07777);  // a different mode is no reason to fail
   }
-  if (!Allowed(gate_, FileCall::kRename)) return Fail(FileError::Kind::kReplace, EIO);
+  if (const int refused = RefusedWith(gate_, FileCall::kRename)) {
+    return Fail(FileError::Kind::kReplace, refused);
+  }
   if (::rename(path_.c_str(), target.c_str()) != 0) return Fail(FileError::Kind::kReplace, errno);
   committed_ = true;
   SyncDirectoryOf(target);

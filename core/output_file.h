@@ -14,17 +14,9 @@
 #include <vector>
 
 #include "core/file_call.h"
+#include "core/file_error.h"
 
 namespace guishudi {
-
-struct FileError {
-  enum class Kind { kNone, kInUse, kCreate, kWrite, kRead, kReplace };
-
-  Kind kind = Kind::kNone;
-  int code = 0;  // errno of the failing call; 0 when there was none
-
-  [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
-};
 
 // A file written from the start through a large buffer, under a fixed name
 // in the directory of its final place. Unless it was committed, the file is

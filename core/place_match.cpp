@@ -1,5 +1,7 @@
 #include "core/place_match.h"
 
+#include <utility>
+
 #include "core/address_format.h"
 #include "core/gbk_texts.h"
 #include "core/text.h"
@@ -38,11 +40,11 @@ PlaceMatcher::PairSet::PairSet(std::string_view text) {
   }
 }
 
-PlaceMatcher::PlaceMatcher(const PlaceQuery& query)
-    : query_(query),
-      province_bytes_(query.province),
-      province_pairs_(query.province),
-      city_bytes_(query.city) {}
+PlaceMatcher::PlaceMatcher(PlaceQuery query)
+    : query_(std::move(query)),
+      province_bytes_(query_.province),
+      province_pairs_(query_.province),
+      city_bytes_(query_.city) {}
 
 bool PlaceMatcher::MatchesNames(const char* names) const {
   const std::string_view area(names, format::kNameAreaSize);

@@ -25,7 +25,8 @@ struct PlaceQuery {
 // that occurs nowhere in the query, before their names are even measured.
 class PlaceMatcher {
  public:
-  explicit PlaceMatcher(const PlaceQuery& query);
+  // Keeps its own copy of query, so that it may be built from a temporary.
+  explicit PlaceMatcher(PlaceQuery query);
 
   // As PlaceMatches(query, province, city) for the names stored in a
   // record's name area. REQUIRES: names holds format::kNameAreaSize bytes.
@@ -73,7 +74,7 @@ class PlaceMatcher {
     std::uint64_t bits_[4] = {};
   };
 
-  const PlaceQuery& query_;
+  const PlaceQuery query_;
   ByteSet province_bytes_;
   PairSet province_pairs_;
   ByteSet city_bytes_;

@@ -18,6 +18,10 @@
 namespace guishudi {
 namespace {
 
+// A search's result as a query hands it on: shared, and never changed once
+// made, so that what a session keeps and what it gives stay the same.
+using SearchResult = std::shared_ptr<const RegionSearch>;
+
 Notice EmptyInputNotice() {
   return {std::string(gbk::kEmptyInputText), std::string(gbk::kEmptyInputCaption),
           NoticeIcon::kInformation};
@@ -30,9 +34,9 @@ Notice BadMobileNotice(bool extended) {
           std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning};
 }
 
-QueryOutcome FromSearch(const RegionSearch& search, std::string header = {}) {
-  if (search.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
-  return QueryOutcome::Result(std::move(header) + search.text);
+QueryOutcome FromSearch(const SearchResult& search, std::string header = {}) {
+  if (!search->status.ok()) return QueryOutcome::ShowNotice(ReadErrorNotice(search->status));
+  return QueryOutcome::Result(std::move(header) + search->text);
 }
 
 // The three region scans a query can ask for, each given the source it
@@ -61,9 +65,15 @@ RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
 class FreshRegions {
  public:
   explicit FreshRegions(const DataFile& db) : db_(db) {}
-  RegionSearch Place(const PlaceQuery& query) { return SearchPlace(db_, query); }
-  RegionSearch Postcode(std::int32_t postcode) { return SearchPostcode(db_, postcode); }
-  RegionSearch AreaCode(std::int32_t area_code) { return SearchAreaCode(db_, area_code); }
+  SearchResult Place(const PlaceQuery& query) {
+    return std::make_shared<const RegionSearch>(SearchPlace(db_, query));
+  }
+  SearchResult Postcode(std::int32_t postcode) {
+    return std::make_shared<const RegionSearch>(SearchPostcode(db_, postcode));
+  }
+  SearchResult AreaCode(std::int32_t area_code) {
+    return std::make_shared<const RegionSearch>(SearchAreaCode(db_, area_code));
+  }
 
  private:
   const DataFile& db_;
@@ -82,23 +92,17 @@ QueryOutcome LookUpMobile(const DataFile& db, Regions& regions, std::string_view
   format::PrefixText text;
   if (const auto entry = format::PrefixEntry(prefix)) {
     PrefixLookup found = ReadPrefixText(db, *entry);
-    if (found.status != ReadStatus::kOk) return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
+    if (!found.status.ok()) return QueryOutcome::ShowNotice(ReadErrorNotice(found.status));
     text = std::move(found.text);
   } else if (format::ExtensionSlotOf(prefix)) {
     ExtensionLookup found = ReadExtensionPrefix(db, prefix);
-    switch (found.status) {
-      case ExtensionStatus::kAbsent:
-        return QueryOutcome::ShowNotice(BadMobileNotice(/*extended=*/false));
-      case ExtensionStatus::kDamaged:
-        return QueryOutcome::ShowNotice(DamagedDatabaseNotice());
-      case ExtensionStatus::kPresent:
-        text = std::move(found.text);
-        break;
-    }
+    if (!found.status.ok()) return QueryOutcome::ShowNotice(ReadErrorNotice(found.status));
+    if (!found.present) return QueryOutcome::ShowNotice(BadMobileNotice(/*extended=*/false));
+    text = std::move(found.text);
   } else {
     // Outside every block: the notice names the blocks this file answers.
-    return QueryOutcome::ShowNotice(
-        BadMobileNotice(ProbeExtension(db) == ExtensionStatus::kPresent));
+    const ExtensionProbe probe = ProbeExtension(db);
+    return QueryOutcome::ShowNotice(BadMobileNotice(probe.status.ok() && probe.present));
   }
 
   return FromSearch(regions.Place(PlaceQueryFromPlaceName(text.place_name.value_or(""), strict)),
@@ -106,13 +110,13 @@ QueryOutcome LookUpMobile(const DataFile& db, Regions& regions, std::string_view
 }
 
 template <typename Regions>
-QueryOutcome Run(const DataFile& db, Regions& regions, int mode, std::string_view input,
+QueryOutcome Run(const DataFile& db, Regions& regions, QueryMode mode, std::string_view input,
                  bool strict) {
   if (!db.Usable()) return QueryOutcome::Nothing();
-  input = input.substr(0, kMaxInputSize);
+  input = CutToInputField(input);
   if (Trim(input).empty()) return QueryOutcome::ShowNotice(EmptyInputNotice());
 
-  switch (static_cast<QueryMode>(mode)) {
+  switch (mode) {
     case QueryMode::kPlaceName:
       return FromSearch(regions.Place(PlaceQueryFromInput(Trim(input), strict)));
     case QueryMode::kPostcode:
@@ -121,67 +125,86 @@ QueryOutcome Run(const DataFile& db, Regions& regions, int mode, std::string_vie
     case QueryMode::kAreaCode:
       return FromSearch(regions.AreaCode(ReadIntegerOr(input, 0)));
     case QueryMode::kMobile:
-    default:
-      return LookUpMobile(db, regions, input, strict);
+      break;
   }
+  return LookUpMobile(db, regions, input, strict);
 }
 
 }  // namespace
 
+QueryMode QueryModeOfIndex(int index) {
+  switch (index) {
+    case 1:
+      return QueryMode::kPlaceName;
+    case 2:
+      return QueryMode::kPostcode;
+    case 3:
+      return QueryMode::kAreaCode;
+    default:
+      return QueryMode::kMobile;
+  }
+}
+
+std::string_view CutToInputField(std::string_view gbk) {
+  return CutToWholeCharacters(gbk, kMaxInputSize);
+}
+
 // A session's regions: the section read at the first scan, and every
-// search's result kept until the kept text reaches kMaxKeptBytes, so that a
-// long run of distinct questions cannot grow without end.
+// search's result kept until the kept text reaches max_kept_bytes, so that
+// a long run of distinct questions cannot grow without end. A read the
+// system refused is kept nowhere: the next query reads again.
 class QuerySession::Regions {
  public:
-  explicit Regions(const DataFile& db) : db_(db) {}
+  Regions(const DataFile& db, std::size_t max_kept_bytes)
+      : db_(db), max_kept_bytes_(max_kept_bytes) {}
 
-  const RegionSearch& Place(const PlaceQuery& query) {
+  SearchResult Place(const PlaceQuery& query) {
     // Both names, each with its length in front, and the strict flag.
     std::string key = std::to_string(query.province.size());
     key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
     return Kept(places_, std::move(key), [&] { return SearchPlace(Section(), query); });
   }
-  const RegionSearch& Postcode(std::int32_t postcode) {
+  SearchResult Postcode(std::int32_t postcode) {
     return Kept(postcodes_, postcode, [&] { return SearchPostcode(Section(), postcode); });
   }
-  const RegionSearch& AreaCode(std::int32_t area_code) {
+  SearchResult AreaCode(std::int32_t area_code) {
     return Kept(area_codes_, area_code, [&] { return SearchAreaCode(Section(), area_code); });
   }
 
  private:
-  static constexpr std::size_t kMaxKeptBytes = std::size_t{32} << 20;
-
   const RegionSection& Section() {
-    if (!section_) section_ = ReadRegionSection(db_);
+    if (!section_ || section_->status.system_error()) section_ = ReadRegionSection(db_);
     return *section_;
   }
 
   template <typename Key, typename Search>
-  const RegionSearch& Kept(std::unordered_map<Key, RegionSearch>& kept, Key key,
-                           const Search& search) {
+  SearchResult Kept(std::unordered_map<Key, SearchResult>& kept, Key key, const Search& search) {
     if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    last_ = search();
-    if (kept_bytes_ + KeySize(key) + last_.text.size() > kMaxKeptBytes) return last_;
-    kept_bytes_ += KeySize(key) + last_.text.size();
-    return kept.emplace(std::move(key), last_).first->second;
+    SearchResult result = std::make_shared<const RegionSearch>(search());
+    const std::size_t size = KeySize(key) + result->text.size();
+    if (result->status.system_error() || kept_bytes_ + size > max_kept_bytes_) return result;
+    kept_bytes_ += size;
+    kept.emplace(std::move(key), result);
+    return result;
   }
 
   static std::size_t KeySize(const std::string& key) { return key.size(); }
   static std::size_t KeySize(std::int32_t) { return sizeof(std::int32_t); }
 
   const DataFile& db_;
+  const std::size_t max_kept_bytes_;
   std::optional<RegionSection> section_;
-  std::unordered_map<std::string, RegionSearch> places_;
-  std::unordered_map<std::int32_t, RegionSearch> postcodes_;
-  std::unordered_map<std::int32_t, RegionSearch> area_codes_;
+  std::unordered_map<std::string, SearchResult> places_;
+  std::unordered_map<std::int32_t, SearchResult> postcodes_;
+  std::unordered_map<std::int32_t, SearchResult> area_codes_;
   std::size_t kept_bytes_ = 0;
-  RegionSearch last_;  // a result found when no more are kept
 };
 
-QuerySession::QuerySession(const DataFile& db) : db_(db), regions_(std::make_unique<Regions>(db)) {}
+QuerySession::QuerySession(const DataFile& db, std::size_t max_kept_bytes)
+    : db_(db), regions_(std::make_unique<Regions>(db, max_kept_bytes)) {}
 QuerySession::~QuerySession() = default;
 
-QueryOutcome QuerySession::Run(int mode, std::string_view input, bool strict) {
+QueryOutcome QuerySession::Run(QueryMode mode, std::string_view input, bool strict) {
   return guishudi::Run(db_, *regions_, mode, input, strict);
 }
 
@@ -196,12 +219,7 @@ std::string MobileHeader(std::string_view number, const format::PrefixText& text
   return header;
 }
 
-Notice DamagedDatabaseNotice() {
-  return {std::string(gbk::kDamagedDatabaseText), std::string(gbk::kErrorCaption),
-          NoticeIcon::kWarning};
-}
-
-QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input, bool strict) {
+QueryOutcome RunQuery(const DataFile& db, QueryMode mode, std::string_view input, bool strict) {
   FreshRegions regions(db);
   return Run(db, regions, mode, input, strict);
 }

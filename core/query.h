@@ -1,11 +1,13 @@
 // One query against "address.dat": the four modes behind the query button.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/address_format.h"
+#include "core/common_notices.h"
 #include "core/data_file.h"
 #include "core/notice.h"
 
@@ -13,8 +15,16 @@ namespace guishudi {
 
 enum class QueryMode : int { kMobile = 0, kPlaceName = 1, kPostcode = 2, kAreaCode = 3 };
 
+// The mode of the window's radio group item `index`: 1 to 3 name their
+// modes, and any other value, none checked included, is the mobile lookup.
+[[nodiscard]] QueryMode QueryModeOfIndex(int index);
+
 // The longest input the window's field holds; longer input is cut to it.
 inline constexpr std::size_t kMaxInputSize = 99;
+
+// What the window's input field would hold of GBK text: its longest start
+// of whole characters within kMaxInputSize bytes.
+[[nodiscard]] std::string_view CutToInputField(std::string_view gbk);
 
 struct QueryOutcome {
   enum class Kind { kNothing, kNotice, kResult };
@@ -32,31 +42,35 @@ struct QueryOutcome {
   }
 };
 
-// Runs one query. mode is the index of the chosen mode; any value other
-// than 1 to 3 is the mobile lookup. input is the GBK text as typed (cut to
-// kMaxInputSize bytes); strict is the strict place-name match flag.
+// Runs one query. input is the GBK text as typed (cut by CutToInputField);
+// strict is the strict place-name match flag.
 //
 // Nothing when db is not usable; a notice for input that cannot be
-// searched or a damaged database; otherwise the result text.
-[[nodiscard]] QueryOutcome RunQuery(const DataFile& db, int mode, std::string_view input,
+// searched, a damaged database or a read the system refused; otherwise the
+// result text.
+[[nodiscard]] QueryOutcome RunQuery(const DataFile& db, QueryMode mode, std::string_view input,
                                     bool strict);
 
 // Many queries on one database that stays open, and locked, for all of
 // them, as a batch run holds it: the region section is read once, at the
 // first query that needs it, and the region lines of every place, postcode
-// and area code already asked are kept (up to a bound). The prefix texts
-// are still read for each query. Every outcome is byte for byte the one
-// RunQuery gives on the same file.
+// and area code already asked are kept (up to max_kept_bytes of them). The
+// prefix texts are still read for each query. Every outcome is byte for
+// byte the one RunQuery gives on the same file; a read the system refused
+// is tried again at the next query, never kept.
 // REQUIRES: db outlives the session and stays open while it is used.
 class QuerySession {
  public:
-  explicit QuerySession(const DataFile& db);
+  static constexpr std::size_t kDefaultMaxKeptBytes = std::size_t{32} << 20;
+
+  explicit QuerySession(const DataFile& db, std::size_t max_kept_bytes = kDefaultMaxKeptBytes);
   ~QuerySession();
   QuerySession(const QuerySession&) = delete;
   QuerySession& operator=(const QuerySession&) = delete;
 
-  // As RunQuery(db, mode, input, strict).
-  [[nodiscard]] QueryOutcome Run(int mode, std::string_view input, bool strict);
+  // As RunQuery(db, mode, input, strict). The outcome is the caller's own:
+  // later queries, kept or not, never change it.
+  [[nodiscard]] QueryOutcome Run(QueryMode mode, std::string_view input, bool strict);
 
  private:
   class Regions;
@@ -68,8 +82,5 @@ class QuerySession {
 // (trimmed), its place and its card type ("未知" for either when unknown),
 // then an empty line. The regions of the place follow.
 [[nodiscard]] std::string MobileHeader(std::string_view number, const format::PrefixText& text);
-
-// The notice given for a database whose structure contradicts itself.
-[[nodiscard]] Notice DamagedDatabaseNotice();
 
 }  // namespace guishudi

@@ -17,25 +17,24 @@ void AppendNumber(std::string& out, std::int32_t value, int min_digits = 1) {
 
 }  // namespace
 
+void AppendPostcode(std::string& out, std::int32_t postcode) {
+  const bool short_code = postcode >= 0 && postcode < 100000;
+  AppendNumber(out, postcode, short_code ? format::kPostcodeDigits : 1);
+}
+
 void AppendRegionLine(std::string& out, int n, const format::RegionView& record) {
   AppendNumber(out, n);
   out.append(gbk::kFullWidthColon);
   out.append(record.province).append(record.city);
   out.append(gbk::kPostcodeLabel);
-  const bool six_digit = record.postcode >= 0 && record.postcode <= 99999;
-  AppendNumber(out, record.postcode, six_digit ? 6 : 1);
+  AppendPostcode(out, record.postcode);
   out.append(gbk::kAreaCodeLabel);
   AppendNumber(out, record.area_code);
   out.append("\r\n");
 }
 
-void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record) {
-  AppendRegionLine(
-      out, n, format::RegionView{record.province, record.city, record.postcode, record.area_code});
-}
-
 RegionSearch FinishSearch(ReadStatus status, std::string lines) {
-  if (status != ReadStatus::kOk) return {status, {}};
+  if (!status.ok()) return {status, {}};
   if (lines.empty()) lines = gbk::kNoMatch;
   return {ReadStatus::kOk, std::move(lines)};
 }

@@ -2,6 +2,7 @@
 // numbered line per match.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,15 +12,18 @@
 namespace guishudi {
 
 struct RegionSearch {
-  ReadStatus status = ReadStatus::kOk;
+  ReadStatus status;
   std::string text;  // GBK; the no-match text when nothing matched
 };
 
-// Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF.
-// A postcode below 100000 keeps its leading zeros to six digits, since the
-// file stores 010000 as 10000 and "10000" is not a postcode.
+// Appends the digits of a postcode; one below 100000 keeps its leading
+// zeros to format::kPostcodeDigits, since the file stores 010000 as 10000
+// and "10000" is not a postcode.
+void AppendPostcode(std::string& out, std::int32_t postcode);
+
+// Appends "n：<province><city> 邮编：<postcode> 区号：0<area code>" and CR LF,
+// the postcode as AppendPostcode writes it.
 void AppendRegionLine(std::string& out, int n, const format::RegionView& record);
-void AppendRegionLine(std::string& out, int n, const format::RegionRecord& record);
 
 // The search's result from the lines found: the no-match text for none,
 // and no text at all for a section that could not be read.
@@ -52,7 +56,7 @@ template <typename Matches>
 // Scans a region section already in memory (see ReadRegionSection).
 template <typename Matches>
 [[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
-  if (section.status != ReadStatus::kOk) return FinishSearch(section.status, {});
+  if (!section.status.ok()) return FinishSearch(section.status, {});
   std::string lines;
   int n = 0;
   AppendMatchingRegions(lines, n, section.records, matches);

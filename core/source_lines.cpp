@@ -9,22 +9,38 @@
 
 namespace guishudi {
 
-std::optional<std::string> ReadWholeFile(const std::string& path, const FileCallGate* gate) {
+std::optional<std::string> ReadWholeFile(const std::string& path, const FileCallGate* gate,
+                                         FileError* error) {
+  const auto fail = [&](int code) -> std::optional<std::string> {
+    if (error != nullptr) *error = {FileError::Kind::kRead, code};
+    return std::nullopt;
+  };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return fail(errno);
+  int code = 0;
   std::optional<std::string> content;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    code = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else {
     // Read straight into the result; one byte more than the size tells a
     // file that grew meanwhile, which is then read on to its end.
     std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t done = 0;
     for (;;) {
       if (done == bytes.size()) bytes.resize(bytes.size() * 2);
-      if (!Allowed(gate, FileCall::kRead)) break;
+      if (const int refused = RefusedWith(gate, FileCall::kRead)) {
+        code = refused;
+        break;
+      }
       const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
+      if (n < 0) {
+        code = errno;
+        break;
+      }
       if (n == 0) {
         bytes.resize(done);
         content = std::move(bytes);
@@ -34,6 +50,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const FileCall
     }
   }
   ::close(fd);
+  if (!content) return fail(code);
   return content;
 }
 

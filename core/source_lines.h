@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "core/file_call.h"
+#include "core/file_error.h"
 
 namespace guishudi {
 
 // The whole content of the file at path, or nothing when it cannot be read
-// (no permission, not a regular file, an I/O error). gate, when given, is
-// asked before every read.
+// (no permission, not a regular file, an I/O error); error, when given,
+// then says why. gate, when given, is asked before every read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path,
-                                                       const FileCallGate* gate = nullptr);
+                                                       const FileCallGate* gate = nullptr,
+                                                       FileError* error = nullptr);
 
 // The lines of text, without their line ends. A line ends at CR LF, at a
 // lone LF or at a lone CR, so LF followed by CR ends two lines, the second

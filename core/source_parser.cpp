@@ -11,20 +11,6 @@
 namespace guishudi {
 namespace {
 
-// The three fields before the first three "*" and everything after the
-// third, which may hold more "*"; nothing when there are fewer than three.
-std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line) {
-  std::array<std::string_view, 4> fields;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::size_t star = line.find('*');
-    if (star == std::string_view::npos) return std::nullopt;
-    fields[i] = line.substr(0, star);
-    line.remove_prefix(star + 1);
-  }
-  fields[3] = line;
-  return fields;
-}
-
 SourceFault LineFault(SourceFault::Kind kind, std::size_t index) {
   SourceFault fault;
   fault.kind = kind;
@@ -108,9 +94,21 @@ SourceFault ReadPrefixLines(const std::vector<std::string_view>& lines, std::int
 
 }  // namespace
 
+std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line) {
+  std::array<std::string_view, 4> fields;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t star = line.find(kFieldSeparator);
+    if (star == std::string_view::npos) return std::nullopt;
+    fields[i] = line.substr(0, star);
+    line.remove_prefix(star + 1);
+  }
+  fields[3] = line;
+  return fields;
+}
+
 std::int32_t HeaderCount(std::string_view line) {
   line = Trim(line);
-  const std::size_t star = line.find('*');
+  const std::size_t star = line.find(kFieldSeparator);
   if (star == std::string_view::npos) return 0;
   return ReadIntegerOr(line.substr(0, star), 0);
 }

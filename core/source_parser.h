@@ -16,16 +16,20 @@
 // source without fault is turned into bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/address_extension.h"
+#include "core/file_error.h"
 
 namespace guishudi {
 
+inline constexpr char kFieldSeparator = '*';
 inline constexpr std::size_t kMinPrefixLineSize = 10;
 inline constexpr std::size_t kMinRegionLineSize = 6;
 // Defaults for a region field that is not an integer.
@@ -51,6 +55,7 @@ struct SourceFault {
   };
 
   Kind kind = Kind::kNone;
+  FileError read_error;  // for kUnreadable: what the system said
   std::size_t line = 0;  // 1-based physical line; 0 for the file as a whole
   std::int32_t header_count = 0;
   std::size_t counted_lines = 0;
@@ -82,6 +87,11 @@ struct RegionSource {
   std::string records;
   std::int32_t count = 0;
 };
+
+// The three fields before the first three "*" of a line and everything
+// after the third, which may hold more "*"; nothing when there are fewer
+// than three.
+[[nodiscard]] std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line);
 
 // The record count of a header line: its text before the first "*" read as
 // an integer; 0 when that is not an integer or there is no "*".

@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace guishudi {
 namespace {
 
@@ -73,6 +76,34 @@ std::optional<std::int32_t> ReadInteger(std::string_view text) {
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
+}
+
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values) {
+  const std::vector<std::string_view> args(values);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < args.size()) {
+        out.append(args[n]);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string_view CutToWholeCharacters(std::string_view gbk, std::size_t max_bytes) {
+  std::size_t kept = 0;
+  while (kept < gbk.size()) {
+    const std::size_t width = static_cast<unsigned char>(gbk[kept]) >= 0x81 ? 2 : 1;
+    if (kept + width > max_bytes) break;
+    kept += width;
+  }
+  return gbk.substr(0, std::min(kept, gbk.size()));
 }
 
 }  // namespace guishudi

@@ -1,12 +1,15 @@
 // Text helpers over GBK bytes.
 //
-// Everything here works on bytes: lengths and positions count bytes, and no
-// function knows where a double-byte character begins or ends. That is what
-// the stored data and the match rules were made for.
+// Everything here works on bytes: lengths and positions count bytes, and
+// only CutToWholeCharacters knows where a double-byte character begins or
+// ends. That is what the stored data and the match rules were made for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace guishudi {
@@ -34,5 +37,14 @@ namespace guishudi {
 // True when the bytes of `part` occur as one contiguous run in `text`.
 // An empty part is contained in every text, an empty one included.
 [[nodiscard]] bool Contains(std::string_view text, std::string_view part);
+
+// The text with every "%1" to "%9" replaced by the matching value; a "%"
+// not followed by the number of a value stays as it is.
+[[nodiscard]] std::string FillText(std::string_view text,
+                                   std::initializer_list<std::string_view> values);
+
+// The longest start of GBK text that takes at most max_bytes and never ends
+// in half a character: a byte from 0x81 up leads a two-byte character.
+[[nodiscard]] std::string_view CutToWholeCharacters(std::string_view gbk, std::size_t max_bytes);
 
 }  // namespace guishudi

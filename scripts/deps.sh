@@ -1,12 +1,12 @@
 # Debian packages the project needs, and a function that installs the ones
 # that are missing. Sourced by scripts/test and scripts/run.
 
-# Build and test: compiler, CMake, GoogleTest, Google Benchmark, Qt 6
+# Build and test: compiler, CMake, clang-format, GoogleTest, Google Benchmark, Qt 6
 # Widgets (with moc and uic), libphonenumber's geocoder for the data
 # builder, a CJK font so every Chinese text is drawn, and Qt's own Chinese
 # button texts. iconv's GBK tables come with libc.
 GUISHUDI_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev

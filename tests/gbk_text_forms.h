@@ -2,6 +2,7 @@
 #pragma once
 #include <string_view>
 #include <utility>
+
 #include "core/gbk_texts.h"
 
 namespace guishudi::test {
@@ -18,6 +19,19 @@ inline const std::pair<std::string_view, std::string_view> kGbkTextForms[] = {
     {gbk::kMissingDatabaseText, "软件目录下缺少“address.dat”这个数据库，无法正常运行！"},
     {gbk::kDamagedDatabaseText, "“address.dat”数据库已损坏，请按“转换数据库”按钮重新生成！"},
     {gbk::kErrorCaption, "错误"},
+    {gbk::kReadErrorText, "读取“address.dat”时出错：%1"},
+    {gbk::kReasonIo, "输入/输出错误"},
+    {gbk::kReasonNoPermission, "没有权限"},
+    {gbk::kReasonNotPermitted, "操作不允许"},
+    {gbk::kReasonNoSuchFile, "文件不存在"},
+    {gbk::kReasonIsDirectory, "是一个目录"},
+    {gbk::kReasonNoSpace, "磁盘空间不足"},
+    {gbk::kReasonReadOnly, "只读文件系统"},
+    {gbk::kReasonQuotaExceeded, "超出磁盘配额"},
+    {gbk::kReasonStaleHandle, "网络文件句柄已失效"},
+    {gbk::kReasonTimedOut, "操作超时"},
+    {gbk::kReasonBadHandle, "文件句柄无效"},
+    {gbk::kReasonErrorCode, "错误码%1"},
     {gbk::kMobileHeader, "手机："},
     {gbk::kPlaceHeader, "地名："},
     {gbk::kCardTypeHeader, "类型："},

@@ -1,5 +1,8 @@
 #include "tools/card_types.h"
 
+#include "core/address_extension.h"
+#include "core/address_format.h"
+
 namespace guishudi::tools {
 namespace {
 
@@ -42,6 +45,7 @@ std::string_view VirtualOf170(int prefix) {
 // blocks never handed out (the rest of 140-144, 160, 161, 163, 164, 168,
 // 169, 179, 194).
 std::string_view CardTypeOfPrefix(int prefix) {
+  if (!format::PrefixEntry(prefix) && !format::ExtensionSlotOf(prefix)) return {};
   const int block = prefix / 10000;
   switch (block) {
     case 130:

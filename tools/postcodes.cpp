@@ -18,6 +18,7 @@
 namespace guishudi::tools {
 namespace {
 
+// clang-format off
 constexpr std::array kCityPostcodes = std::to_array<CityPostcode>({
     {"北京", "", 100000},          {"上海", "", 200000},           {"天津", "", 300000},
     {"重庆", "", 400000},
@@ -169,6 +170,7 @@ constexpr std::array kCityPostcodes = std::to_array<CityPostcode>({
     {"新疆", "和田", 848000},      {"新疆", "伊犁", 835000},       {"新疆", "塔城", 834700},
     {"新疆", "阿勒泰", 836500},    {"新疆", "石河子", 832000},
 });
+// clang-format on
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "codec/gbk_codec.h"
 #include "core/gbk_texts.h"
-#include "cli/gbk_codec.h"
 #include "tools/postcodes.h"
 
 namespace guishudi::tools {
@@ -43,21 +43,13 @@ constexpr std::array<SharedCode, 7> kSharedCodes = {{
     {"甘肃", "嘉峪关", 937},  // with 酒泉
 }};
 
-bool StartsWith(std::string_view text, std::string_view part) {
-  return text.substr(0, part.size()) == part;
-}
-
-bool EndsWith(std::string_view text, std::string_view part) {
-  return text.size() >= part.size() && text.substr(text.size() - part.size()) == part;
-}
-
 // The province table in UTF-8, converted from the bytes the lookup uses so
 // that both always agree.
 const std::vector<std::string>& Provinces() {
   static const std::vector<std::string> provinces = [] {
     std::vector<std::string> out;
     for (const std::string_view gbk : gbk::kProvinceTable) {
-      out.push_back(cli::GbkToUtf8(gbk).bytes);
+      out.push_back(codec::GbkToUtf8(gbk).bytes);
     }
     return out;
   }();
@@ -77,7 +69,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
 
 bool IsCitySuffix(std::string_view rest) {
   return std::find(kCitySuffixes.begin(), kCitySuffixes.end(), rest) != kCitySuffixes.end() ||
-         EndsWith(rest, kAutonomousPrefecture);
+         rest.ends_with(kAutonomousPrefecture);
 }
 
 // The table entry of the province whose short name, followed by a usual
@@ -85,7 +77,7 @@ bool IsCitySuffix(std::string_view rest) {
 const CityPostcode* FindCity(std::string_view province, std::string_view name) {
   const CityPostcode* best = nullptr;
   for (const CityPostcode& entry : CityPostcodes()) {
-    if (entry.province != province || !StartsWith(name, entry.city)) continue;
+    if (entry.province != province || !name.starts_with(entry.city)) continue;
     if (!IsCitySuffix(name.substr(entry.city.size()))) continue;
     if (best == nullptr || entry.city.size() > best->city.size()) best = &entry;
   }
@@ -99,11 +91,60 @@ std::string_view Unalias(std::string_view name) {
   return name;
 }
 
-bool HasRecord(const std::vector<RegionRecord>& records, std::string_view province,
+bool HasRecord(const std::vector<RegionEntry>& records, std::string_view province,
                std::string_view city, int area_code) {
-  return std::any_of(records.begin(), records.end(), [&](const RegionRecord& r) {
+  return std::any_of(records.begin(), records.end(), [&](const RegionEntry& r) {
     return r.province == province && r.city == city && r.area_code == area_code;
   });
+}
+
+// The province named at the start of a description, or nothing.
+const std::string* ProvinceOf(std::string_view description) {
+  for (const std::string& candidate : Provinces()) {
+    if (!candidate.empty() && description.starts_with(candidate)) return &candidate;
+  }
+  return nullptr;
+}
+
+// The records of the cities one area code's description names, in its
+// order; the first is the one whose code it is.
+void AddDescribedCities(RegionTable& table, int code, const std::string& description) {
+  const std::string* province = ProvinceOf(description);
+  if (province == nullptr) {
+    table.unreadable.push_back(description);
+    return;
+  }
+  std::string_view rest = std::string_view(description).substr(province->size());
+  if (rest.starts_with(kProvinceSuffix)) rest.remove_prefix(kProvinceSuffix.size());
+
+  bool first = true;
+  for (const std::string_view written : Split(rest, kListSeparator)) {
+    const std::string_view name = Unalias(written);
+    const CityPostcode* city = FindCity(*province, name);
+    if (city == nullptr) {
+      table.left_out.push_back({*province, std::string(name), code});
+    } else if (!HasRecord(table.records, city->province, city->city, code)) {
+      table.records.push_back(
+          {std::string(city->province), std::string(city->city), city->postcode, code, first});
+    }
+    first = false;
+  }
+}
+
+// The cities that share a neighbour's code, where the geocoder knows the
+// code at all.
+void AddSharedCodes(RegionTable& table, const std::vector<int>& described) {
+  for (const SharedCode& shared : kSharedCodes) {
+    if (std::find(described.begin(), described.end(), shared.area_code) == described.end()) {
+      continue;
+    }
+    const CityPostcode* city = FindCity(shared.province, shared.city);
+    if (city != nullptr &&
+        !HasRecord(table.records, city->province, city->city, shared.area_code)) {
+      table.records.push_back({std::string(city->province), std::string(city->city), city->postcode,
+                               shared.area_code, true});
+    }
+  }
 }
 
 }  // namespace
@@ -122,50 +163,12 @@ RegionTable BuildRegionTable(const std::function<std::string(int)>& describe) {
     const std::string description = describe(code);
     if (description.empty()) continue;
     described.push_back(code);
-
-    const std::string* province = nullptr;
-    for (const std::string& candidate : Provinces()) {
-      if (!candidate.empty() && StartsWith(description, candidate)) {
-        province = &candidate;
-        break;
-      }
-    }
-    if (province == nullptr) {
-      table.unreadable.push_back(description);
-      continue;
-    }
-    std::string_view rest = std::string_view(description).substr(province->size());
-    if (StartsWith(rest, kProvinceSuffix)) rest.remove_prefix(kProvinceSuffix.size());
-
-    bool first = true;
-    for (const std::string_view written : Split(rest, kListSeparator)) {
-      const std::string_view name = Unalias(written);
-      const CityPostcode* city = FindCity(*province, name);
-      if (city == nullptr) {
-        table.left_out.push_back({*province, std::string(name), code});
-      } else if (!HasRecord(table.records, city->province, city->city, code)) {
-        table.records.push_back(
-            {std::string(city->province), std::string(city->city), city->postcode, code, first});
-      }
-      first = false;
-    }
+    AddDescribedCities(table, code, description);
   }
-
-  for (const SharedCode& shared : kSharedCodes) {
-    // Only where the geocoder knows the code at all.
-    if (std::find(described.begin(), described.end(), shared.area_code) == described.end()) {
-      continue;
-    }
-    const CityPostcode* city = FindCity(shared.province, shared.city);
-    if (city != nullptr &&
-        !HasRecord(table.records, city->province, city->city, shared.area_code)) {
-      table.records.push_back({std::string(city->province), std::string(city->city), city->postcode,
-                               shared.area_code, true});
-    }
-  }
+  AddSharedCodes(table, described);
   std::stable_sort(
       table.records.begin(), table.records.end(),
-      [](const RegionRecord& a, const RegionRecord& b) { return a.area_code < b.area_code; });
+      [](const RegionEntry& a, const RegionEntry& b) { return a.area_code < b.area_code; });
   return table;
 }
 

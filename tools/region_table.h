@@ -9,7 +9,9 @@
 
 namespace guishudi::tools {
 
-struct RegionRecord {
+// One line of the region source before it is encoded: UTF-8 names, unlike
+// the GBK ones of a stored format::RegionRecord.
+struct RegionEntry {
   std::string province;  // UTF-8, short form ("福建")
   std::string city;      // UTF-8, short form ("福州"); empty for a municipality
   std::int32_t postcode = 0;
@@ -28,7 +30,7 @@ struct LeftOutPlace {
 };
 
 struct RegionTable {
-  std::vector<RegionRecord> records;  // by area code, then as described
+  std::vector<RegionEntry> records;  // by area code, then as described
   std::vector<LeftOutPlace> left_out;
   std::vector<std::string> unreadable;  // descriptions that name no province
 };

@@ -4,12 +4,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string_view>
+#include <utility>
 
-#include "cli/gbk_codec.h"
+#include "codec/gbk_codec.h"
+#include "core/address_extension.h"
+#include "core/address_format.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/place_match.h"
+#include "core/region_search.h"
+#include "core/source_lines.h"
+#include "core/source_parser.h"
 #include "core/text.h"
 #include "tools/card_types.h"
 
@@ -17,16 +24,7 @@ namespace guishudi::tools {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kSeparator = '*';
-// The prefix ranges of the mobile lookup, in the order of the index.
-constexpr int kRanges[][2] = {{1300000, 1400000}, {1500000, 1600000}};
-// Those of the third file, "address_ext.txt".
-constexpr int kExtensionRanges[][2] = {{1400000, 1500000}, {1600000, 2000000}};
-// Limits of the database: a prefix text is read into a 100-byte area with a
-// zero after it, and a region record holds both names and their two zeros
-// in 25 bytes.
-constexpr std::size_t kMaxPrefixText = 99;
-constexpr std::size_t kMaxRegionNames = 23;
+constexpr char kSeparator = kFieldSeparator;
 
 // A region record in the bytes it is written with.
 struct GbkRegion {
@@ -43,8 +41,8 @@ std::string AreaCodeText(int area_code) {
 }
 
 std::string PostcodeText(std::int32_t postcode) {
-  std::string digits = std::to_string(postcode);
-  if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
+  std::string digits;
+  AppendPostcode(digits, postcode);
   return digits;
 }
 
@@ -66,105 +64,87 @@ std::string Header(std::size_t count, std::string_view name) {
   return std::to_string(count) + kSeparator + std::string(name) + std::string(kLineEnd);
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find(kLineEnd);
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + kLineEnd.size());
-  }
-  return lines;
+// The text of a header line after its count.
+std::string_view HeaderName(std::string_view line) {
+  const std::size_t star = line.find(kSeparator);
+  return star == std::string_view::npos ? std::string_view() : line.substr(star + 1);
 }
 
-std::string_view Field(std::string_view line, int index) {
-  for (int i = 0; i < index; ++i) {
-    const std::size_t at = line.find(kSeparator);
-    if (at == std::string_view::npos) return {};
-    line.remove_prefix(at + 1);
+// The region source: its text, and the GBK records the prefixes' places
+// are matched against. An error text when a record cannot be written.
+std::string BuildRegionText(const RegionTable& table, std::string& text,
+                            std::vector<GbkRegion>& regions) {
+  std::string lines;
+  for (const RegionEntry& entry : table.records) {
+    const codec::Conversion province = codec::Utf8ToGbk(entry.province);
+    const codec::Conversion city = codec::Utf8ToGbk(entry.city);
+    if (!province.ok() || !city.ok()) return "no GBK form for " + entry.province + entry.city;
+    if (province.bytes.size() + city.bytes.size() > format::kMaxProvinceAndCitySize) {
+      return "names too long for a region record: " + entry.province + entry.city;
+    }
+    lines += province.bytes + kSeparator + city.bytes + kSeparator + PostcodeText(entry.postcode) +
+             kSeparator + AreaCodeText(entry.area_code) + std::string(kLineEnd);
+    regions.push_back({province.bytes, city.bytes, entry.own_code, entry.area_code});
   }
-  return line.substr(0, line.find(kSeparator));
+  text = Header(regions.size(), codec::Utf8ToGbk("全国邮编与区号").bytes) + lines;
+  return {};
 }
 
-// The data line of each prefix. Each distinct place is converted and looked
-// up once, and each card type converted once: 700000 prefixes name only a
-// few hundred places and a dozen card types.
+// The lines of the two prefix sources. Each distinct place is converted
+// and looked up once, and each card type converted once: 700000 prefixes
+// name only a few hundred places and a dozen types.
 class PrefixLines {
  public:
-  PrefixLines(const PlaceSource& source, const std::vector<GbkRegion>& regions, BuildReport& report)
-      : source_(source), regions_(regions), report_(report) {}
-
-  struct Written {
-    std::string error;   // empty unless the prefix cannot be written
-    bool line = false;   // a line was written
-    bool place = false;  // with a known place
-  };
-
   enum class File { kPlain, kExtension };
 
-  // Appends the line of prefix to the text of file: for the extension,
-  // only when its place or its card type is known. Counts what it wrote in
-  // the report's block.
-  Written Write(int prefix, File file, std::string& out) {
-    Written written;
-    const std::string place = source_.mobile_place(prefix);
-    std::string gbk_place(gbk::kUnknown);
-    int area_code = 0;
-    if (!place.empty()) {
-      auto [it, inserted] = places_.try_emplace(place);
-      if (inserted) {
-        const cli::Conversion converted = cli::Utf8ToGbk(place);
-        if (!converted.ok() || converted.bytes.empty() ||
-            converted.bytes.find(kSeparator) != std::string::npos) {
-          written.error = "unusable place name for " + std::to_string(prefix) + ": " + place;
-          return written;
-        }
-        it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions_)};
-        if (it->second.area_code == 0) {
-          (file == File::kPlain ? report_.unmatched_places : report_.unmatched_extension_places)
-              .push_back(place);
-        }
-      }
-      gbk_place = it->second.gbk;
-      area_code = it->second.area_code;
-      written.place = true;
-    }
-
-    const std::string_view card_type = CardTypeOfPrefix(prefix);
-    if (file == File::kExtension && !written.place && card_type.empty()) return written;
-    auto [type_it, new_type] = card_types_.try_emplace(card_type);
-    if (new_type) {
-      const cli::Conversion converted = cli::Utf8ToGbk(card_type);
-      if (card_type.empty()) {
-        type_it->second = gbk::kUnknown;
-      } else if (converted.ok()) {
-        type_it->second = converted.bytes;
-      }
-    }
-    const std::string& gbk_type = type_it->second;
-    if (gbk_type.empty()) {
-      written.error = "no GBK form for a card type";
-      return written;
-    }
-    if (gbk_place.size() + 1 + gbk_type.size() > kMaxPrefixText) {
-      written.error = "prefix text too long for " + std::to_string(prefix);
-      return written;
-    }
-
-    out += std::to_string(prefix);
-    out += kSeparator;
-    out += area_code == 0 ? std::string("0") : AreaCodeText(area_code);
-    out += kSeparator;
-    out += gbk_place;
-    out += kSeparator;
-    out += gbk_type;
-    out += kLineEnd;
-    written.line = true;
-    Count(prefix / 10000, written.place, !card_type.empty());
-    return written;
+  PrefixLines(const std::vector<GbkRegion>& regions, BuildReport& report)
+      : regions_(regions), report_(report) {
+    plain_.reserve(std::size_t{format::kCompletePrefixCount} * 40);
   }
 
-  [[nodiscard]] int Places() const { return static_cast<int>(places_.size()); }
+  // Appends the line of prefix to the text of file, whose place (UTF-8) is
+  // empty when unknown; the third file takes only a prefix whose place or
+  // card type is known. An error text when it cannot be written.
+  std::string Append(int prefix, const std::string& place, File file) {
+    const std::string_view card_type = CardTypeOfPrefix(prefix);
+    if (file == File::kExtension && place.empty() && card_type.empty()) return {};
+    const Place* known = nullptr;
+    if (!place.empty()) {
+      known = PlaceOf(place, file);
+      if (known == nullptr)
+        return "unusable place name for " + std::to_string(prefix) + ": " + place;
+    }
+    const std::string& gbk_place = known != nullptr ? known->gbk : kUnknownPlace;
+    const int area_code = known != nullptr ? known->area_code : 0;
+    const std::string& gbk_type = CardTypeText(card_type);
+    if (gbk_type.empty()) return "no GBK form for a card type";
+    if (gbk_place.size() + 1 + gbk_type.size() > format::kMaxPrefixTextSize) {
+      return "prefix text too long for " + std::to_string(prefix);
+    }
+
+    std::string& body = file == File::kPlain ? plain_ : extension_;
+    body += std::to_string(prefix);
+    body += kSeparator;
+    body += area_code == 0 ? std::string("0") : AreaCodeText(area_code);
+    body += kSeparator;
+    body += gbk_place;
+    body += kSeparator;
+    body += gbk_type;
+    body += kLineEnd;
+    if (file == File::kPlain) {
+      ++report_.prefixes;
+      if (known != nullptr) ++report_.known_prefixes;
+    } else {
+      ++report_.extension_prefixes;
+    }
+    Count(prefix / 10000, known != nullptr, !card_type.empty());
+    return {};
+  }
+
+  [[nodiscard]] int places() const { return static_cast<int>(places_.size()); }
+  [[nodiscard]] const std::string& body(File file) const {
+    return file == File::kPlain ? plain_ : extension_;
+  }
 
  private:
   struct Place {
@@ -172,6 +152,28 @@ class PrefixLines {
     int area_code = 0;
   };
 
+  // The place's GBK name and area code, or nothing for a name that cannot
+  // be written into the source. A place no record matches is reported with
+  // the file that first names it.
+  const Place* PlaceOf(const std::string& place, File file) {
+    auto [it, inserted] = places_.try_emplace(place);
+    if (inserted) {
+      const codec::Conversion converted = codec::Utf8ToGbk(place);
+      if (!converted.ok() || converted.bytes.empty() ||
+          converted.bytes.find(kSeparator) != std::string::npos) {
+        places_.erase(it);
+        return nullptr;
+      }
+      it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions_)};
+      if (it->second.area_code == 0) {
+        (file == File::kPlain ? report_.unmatched_places : report_.unmatched_extension_places)
+            .push_back(place);
+      }
+    }
+    return &it->second;
+  }
+
+  // The per-block counts of the report, for blocks in the order written.
   void Count(int block, bool place, bool card_type) {
     std::vector<BlockReport>& blocks = report_.blocks;
     if (blocks.empty() || blocks.back().block != block) blocks.push_back({block});
@@ -180,11 +182,27 @@ class PrefixLines {
     blocks.back().card_types += card_type ? 1 : 0;
   }
 
-  const PlaceSource& source_;
+  // The GBK form of a card type, "未知" for none, empty when it has none.
+  const std::string& CardTypeText(std::string_view card_type) {
+    auto [it, inserted] = card_types_.try_emplace(card_type);
+    if (inserted) {
+      const codec::Conversion converted = codec::Utf8ToGbk(card_type);
+      if (card_type.empty()) {
+        it->second = gbk::kUnknown;
+      } else if (converted.ok()) {
+        it->second = converted.bytes;
+      }
+    }
+    return it->second;
+  }
+
+  const std::string kUnknownPlace = std::string(gbk::kUnknown);
   const std::vector<GbkRegion>& regions_;
   BuildReport& report_;
   std::map<std::string, Place> places_;
   std::map<std::string_view, std::string> card_types_;
+  std::string plain_;
+  std::string extension_;
 };
 
 }  // namespace
@@ -197,102 +215,82 @@ BuildOutcome BuildSources(const PlaceSource& source) {
   const RegionTable table = BuildRegionTable(source.fixed_line_place);
   report.left_out = table.left_out;
   report.unreadable = table.unreadable;
-
   std::vector<GbkRegion> regions;
-  std::string region_lines;
-  for (const RegionRecord& record : table.records) {
-    const cli::Conversion province = cli::Utf8ToGbk(record.province);
-    const cli::Conversion city = cli::Utf8ToGbk(record.city);
-    if (!province.ok() || !city.ok()) {
-      return {"no GBK form for " + record.province + record.city, {}};
-    }
-    if (province.bytes.size() + city.bytes.size() > kMaxRegionNames) {
-      return {"names too long for a region record: " + record.province + record.city, {}};
-    }
-    region_lines += province.bytes + kSeparator + city.bytes + kSeparator +
-                    PostcodeText(record.postcode) + kSeparator + AreaCodeText(record.area_code) +
-                    std::string(kLineEnd);
-    regions.push_back({province.bytes, city.bytes, record.own_code, record.area_code});
+  if (std::string error = BuildRegionText(table, out.region_text, regions); !error.empty()) {
+    return {std::move(error), {}};
   }
   report.region_records = static_cast<int>(regions.size());
-  out.region_text = Header(regions.size(), cli::Utf8ToGbk("全国邮编与区号").bytes) + region_lines;
-
-  PrefixLines lines(source, regions, report);
-  std::string prefix_lines;
-  prefix_lines.reserve(200000 * 40);
-  for (const auto& range : kRanges) {
-    for (int prefix = range[0]; prefix < range[1]; ++prefix) {
-      const PrefixLines::Written written =
-          lines.Write(prefix, PrefixLines::File::kPlain, prefix_lines);
-      if (!written.error.empty()) return {written.error, {}};
-      if (written.place) ++report.known_prefixes;
-      ++report.prefixes;
-    }
-  }
 
   // The third file lists only what is known: most of its 500000 prefixes
   // were never handed out.
-  std::string extension_lines;
-  for (const auto& range : kExtensionRanges) {
-    for (int prefix = range[0]; prefix < range[1]; ++prefix) {
-      const PrefixLines::Written written =
-          lines.Write(prefix, PrefixLines::File::kExtension, extension_lines);
-      if (!written.error.empty()) return {written.error, {}};
-      if (written.line) ++report.extension_prefixes;
+  using File = PrefixLines::File;
+  PrefixLines lines(regions, report);
+  for (const auto& [blocks, file] :
+       {std::pair{std::span(format::kMobileBlocks), File::kPlain},
+        std::pair{std::span(format::kExtensionBlocks), File::kExtension}}) {
+    for (const format::MobileBlock& block : blocks) {
+      for (int prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
+        std::string error = lines.Append(prefix, source.mobile_place(prefix), file);
+        if (!error.empty()) return {std::move(error), {}};
+      }
     }
   }
-  report.places = lines.Places();
-  out.prefix_text =
-      Header(static_cast<std::size_t>(report.prefixes), files::kPrefixSource) + prefix_lines;
+  report.places = lines.places();
+  out.prefix_text = Header(static_cast<std::size_t>(report.prefixes), files::kPrefixSource) +
+                    lines.body(File::kPlain);
   if (report.extension_prefixes > 0) {
     out.extension_text =
         Header(static_cast<std::size_t>(report.extension_prefixes), files::kExtensionSource) +
-        extension_lines;
+        lines.body(File::kExtension);
   }
   return outcome;
 }
 
-BuildOutcome CutSample(const Sources& full, int prefix_lines, const std::vector<SampleCity>& cities,
+BuildOutcome CutSample(const Sources& full, int prefix_count, const std::vector<SampleCity>& cities,
                        const std::vector<int>& extension_groups) {
   BuildOutcome outcome;
   Sources& out = outcome.sources;
 
-  const std::vector<std::string_view> prefixes = Lines(full.prefix_text);
-  if (prefix_lines < 0 || static_cast<std::size_t>(prefix_lines) + 1 > prefixes.size()) {
+  const std::vector<std::string_view> prefixes = SplitLines(full.prefix_text);
+  if (prefix_count < 0 || static_cast<std::size_t>(prefix_count) + 1 > prefixes.size()) {
     return {"the full sources have fewer prefixes than the sample asks for", {}};
   }
   std::string prefix_body;
-  for (int i = 1; i <= prefix_lines; ++i) {
+  for (int i = 1; i <= prefix_count; ++i) {
     prefix_body += std::string(prefixes[static_cast<std::size_t>(i)]) + std::string(kLineEnd);
   }
   out.prefix_text =
-      Header(static_cast<std::size_t>(prefix_lines), files::kPrefixSource) + prefix_body;
-  out.report.prefixes = prefix_lines;
+      Header(static_cast<std::size_t>(prefix_count), files::kPrefixSource) + prefix_body;
+  out.report.prefixes = prefix_count;
 
   std::vector<std::pair<std::string, std::string>> wanted;
   for (const SampleCity& city : cities) {
-    const cli::Conversion province = cli::Utf8ToGbk(city.province);
-    const cli::Conversion name = cli::Utf8ToGbk(city.city);
+    const codec::Conversion province = codec::Utf8ToGbk(city.province);
+    const codec::Conversion name = codec::Utf8ToGbk(city.city);
     if (!province.ok() || !name.ok()) return {"no GBK form for " + city.province + city.city, {}};
     wanted.emplace_back(province.bytes, name.bytes);
   }
-  const std::vector<std::string_view> regions = Lines(full.region_text);
+  const std::vector<std::string_view> regions = SplitLines(full.region_text);
   std::string region_body;
   std::size_t count = 0;
   for (std::size_t i = 1; i < regions.size(); ++i) {
-    const std::pair<std::string, std::string> names(Field(regions[i], 0), Field(regions[i], 1));
+    const auto fields = SplitFields(regions[i]);
+    if (!fields) continue;
+    const std::pair<std::string, std::string> names((*fields)[0], (*fields)[1]);
     if (std::find(wanted.begin(), wanted.end(), names) == wanted.end()) continue;
     region_body += std::string(regions[i]) + std::string(kLineEnd);
     ++count;
   }
-  out.region_text = Header(count, Field(regions.empty() ? "" : regions[0], 1)) + region_body;
+  out.region_text = Header(count, HeaderName(regions.empty() ? "" : regions[0])) + region_body;
   out.report.region_records = static_cast<int>(count);
 
-  const std::vector<std::string_view> extension = Lines(full.extension_text);
+  const std::vector<std::string_view> extension = SplitLines(full.extension_text);
   std::string extension_body;
   int extension_count = 0;
   for (std::size_t i = 1; i < extension.size(); ++i) {
-    const int group = ReadIntegerOr(Field(extension[i], 0), 0) / 1000;
+    const auto fields = SplitFields(extension[i]);
+    if (!fields) continue;
+    const int group = ReadIntegerOr((*fields)[0], 0) / 1000;
     if (std::find(extension_groups.begin(), extension_groups.end(), group) ==
         extension_groups.end()) {
       continue;

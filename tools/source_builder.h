@@ -57,13 +57,13 @@ struct BuildOutcome {
   [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Every prefix from 1300000 to 1399999 and from 1500000 to 1599999; in the
-// third file, every prefix from 1400000 to 1499999 and from 1600000 to
-// 1999999 with a known place or card type; and a region record for each
-// city of a known area code that has a postcode.
+// Every prefix of format::kMobileBlocks, in index order; in the third
+// file, every prefix of format::kExtensionBlocks with a known place or card
+// type; and a region record for each city of a known area code that has a
+// postcode.
 [[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source);
 
-// A small consistent cut of full sources: the first prefix_lines prefixes,
+// A small consistent cut of full sources: the first prefix_count prefixes,
 // and the region records whose city (UTF-8 short form, empty for a
 // municipality together with its province) is one of cities.
 struct SampleCity {
@@ -72,7 +72,7 @@ struct SampleCity {
 };
 // Of the third file, the lines whose prefixes begin with one of the
 // four-digit groups of extension_groups (1861 keeps 1861000 to 1861999).
-[[nodiscard]] BuildOutcome CutSample(const Sources& full, int prefix_lines,
+[[nodiscard]] BuildOutcome CutSample(const Sources& full, int prefix_count,
                                      const std::vector<SampleCity>& cities,
                                      const std::vector<int>& extension_groups = {});
 

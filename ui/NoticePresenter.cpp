@@ -91,7 +91,7 @@ QMessageBox::StandardButton NoticePresenter::Present(QWidget* owner, Box box) {
     const int answer = message.exec();
     box.answer = static_cast<QMessageBox::StandardButton>(answer);
   }
-  shown_.push_back(box);
+  if (scripted_ || recording_) shown_.push_back(box);
   return box.answer;
 }
 

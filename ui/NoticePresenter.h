@@ -55,8 +55,10 @@ class NoticePresenter {
   // Test seams. A scripted presenter records every box without showing it;
   // each box takes the next queued answer, or its default button. A queued
   // answer also stands in for the next box of a presenter that is not
-  // scripted, which is then not shown either.
+  // scripted, which is then not shown either. Boxes are recorded only for a
+  // test that asks: a scripted presenter, or one told to record.
   void setScripted(bool scripted) { scripted_ = scripted; }
+  void setRecording(bool recording) { recording_ = recording; }
   void setNextAnswer(QMessageBox::StandardButton answer) { answers_.push_back(answer); }
   [[nodiscard]] const QList<Box>& shown() const { return shown_; }
   void clearShown() { shown_.clear(); }
@@ -65,6 +67,7 @@ class NoticePresenter {
   QMessageBox::StandardButton Present(QWidget* owner, Box box);
 
   bool scripted_ = false;
+  bool recording_ = false;
   std::deque<QMessageBox::StandardButton> answers_;
   QList<Box> shown_;
 };

@@ -94,7 +94,7 @@ void TFrmMain::FormCreate() {
     DataHandle = DataFile::Open(AppDir + std::string(files::kDatabase));
   }
   if (!DataHandle.Usable()) {
-    ShowCoreNotice({std::string(gbk::kMissingDatabaseText), {}, NoticeIcon::kNone});
+    ShowCoreNotice(MissingDatabaseNotice());
   }
 }
 
@@ -104,8 +104,8 @@ void TFrmMain::BitBtn1Click() {
     presenter_.ShowError(QString::fromUtf8(kInputNotGbk));
     return;
   }
-  const QueryOutcome outcome =
-      RunQuery(DataHandle, ui_->RgpStyle->itemIndex(), *input, ui_->ChkAddress->isChecked());
+  const QueryOutcome outcome = RunQuery(DataHandle, QueryModeOfIndex(ui_->RgpStyle->itemIndex()),
+                                        *input, ui_->ChkAddress->isChecked());
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
       return;
@@ -133,7 +133,7 @@ void TFrmMain::SpeedButton1Click() {
   if (!presenter_.Confirm(this, QString::fromUtf8(kConfirmConvert), caption)) return;
   if (AppDir.empty()) {
     // Without a program directory there is nowhere to find the sources.
-    ShowCoreNotice({std::string(gbk::kMissingRegionSourceText), {}, NoticeIcon::kNone});
+    ShowCoreNotice(MissingRegionSourceNotice());
     return;
   }
   // The converter gives exactly one notice, whatever the outcome, and

@@ -10,6 +10,7 @@
 #include "cli/json.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi::cli {
@@ -34,12 +35,7 @@ std::string Database() {
   for (int i = 0; i < 60; ++i) prefixes.push_back(places[(i * 5) % places.size()]);
   prefixes[13] = {};
   prefixes[59] = {"\xff\xfe", {}};
-  return test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591},
-                                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
-                                        {Gbk("福建"), "", 350000, 598},
-                                        {Gbk("北京"), "", 100000, 10},
-                                        {Gbk("内蒙古"), Gbk("呼和浩特"), 10000, 471},
-                                        {Gbk("台湾"), Gbk("台北"), 100, -2}});
+  return test::BuildDatabase(prefixes, test::SixRegions());
 }
 
 // Every prefix twice, in two orders, with numbers past the file's count,

@@ -44,7 +44,7 @@ class CliProcessTest : public ::testing::Test {
   // again before the command runs, since only one process may hold it.
   std::string CoreText(QueryMode mode, std::string_view gbk_input) const {
     const DataFile db = DataFile::Open(dir_.File("address.dat"));
-    const QueryOutcome outcome = RunQuery(db, static_cast<int>(mode), gbk_input, true);
+    const QueryOutcome outcome = RunQuery(db, mode, gbk_input, true);
     EXPECT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
     return outcome.text;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/address_format.h"
 #include "core/file_names.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
@@ -30,9 +31,10 @@ const std::string kCli = GUISHUDI_CLI_PATH;
 // Full-size sources, so that the writing itself, not only the fixed pause,
 // takes long enough to be hit.
 std::string PrefixSource() {
-  std::string text = "200000*\r\n";
-  for (int i = 0; i < 200000; ++i) {
-    const int prefix = i < 100000 ? 1300000 + i : 1400000 + i;
+  constexpr std::int32_t kCount = format::kCompletePrefixCount;
+  std::string text = std::to_string(kCount) + "*\r\n";
+  for (std::int32_t i = 0; i < kCount; ++i) {
+    const std::int32_t prefix = *format::EntryPrefix(i);
     text += std::to_string(prefix) + "*0591*" + Gbk(i % 2 == 0 ? "福建福州" : "上海") + "*" +
             Gbk("全球通") + "\r\n";
   }
@@ -86,10 +88,11 @@ TEST(KilledConversion, LeavesAWholeDatabaseAndNoTrace) {
   int left_behind = 0;
   for (int round = 0; round < 8; ++round) {
     const Clock::duration delay(moment(random));
-    SCOPED_TRACE("killed after " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(delay).count()) +
-                 " us of about " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
+    SCOPED_TRACE(
+        "killed after " +
+        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(delay).count()) +
+        " us of about " +
+        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
     Program program(prefixes);
     const pid_t pid = test::StartProgram(kCli, {"--dir", program.dir.path(), "convert"});
     ASSERT_GT(pid, 0);
@@ -100,15 +103,15 @@ TEST(KilledConversion, LeavesAWholeDatabaseAndNoTrace) {
 
     const std::string database = program.Database();
     const bool replaced = database == new_database;
-    EXPECT_TRUE(replaced || database == kOldDatabase) << "a database of " << database.size()
-                                                      << " bytes that is neither";
+    EXPECT_TRUE(replaced || database == kOldDatabase)
+        << "a database of " << database.size() << " bytes that is neither";
     kept += replaced ? 0 : 1;
     left_behind += program.dir.Entries() != kEntries ? 1 : 0;
 
     // The next start answers from whichever database is in place and
     // clears what the killed conversion left.
-    const test::Exit answer = RunProgram(kCli, {"--dir", program.dir.path(), "query", "mobile",
-                                                "13000000000"});
+    const test::Exit answer =
+        RunProgram(kCli, {"--dir", program.dir.path(), "query", "mobile", "13000000000"});
     EXPECT_EQ(answer.status, 0) << answer.err;
     EXPECT_NE(answer.out.find(replaced ? "福建福州" : "福建厦门"), std::string::npos) << answer.out;
     EXPECT_EQ(program.dir.Entries(), kEntries);

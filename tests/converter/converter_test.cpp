@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 
+#include "core/address_format.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/query.h"
@@ -142,9 +144,9 @@ const std::set<std::string> kConvertedEntries = {std::string(files::kDatabase),
 void ExpectOldDatabaseKept(const Workspace& w) {
   EXPECT_EQ(w.Database(), kOldDatabase);
   ASSERT_TRUE(w.db.Usable());
-  EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, 2, "361000", true))),
+  EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, QueryMode::kPostcode, "361000", true))),
             "1：福建厦门 邮编：361000 区号：0592\r\n");
-  EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, 0, "13000000000", true))),
+  EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, QueryMode::kMobile, "13000000000", true))),
             "手机：13000000000\r\n地名：福建厦门\r\n类型：全球通\r\n\r\n"
             "1：福建厦门 邮编：361000 区号：0592\r\n");
 }
@@ -187,16 +189,17 @@ TEST(ConvertDatabase, TheNewDatabaseAnswersQueries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, c.mode, Gbk(c.input), true))), c.result);
+    EXPECT_EQ(Utf8(ResultOf(RunQuery(w.db, QueryModeOfIndex(c.mode), Gbk(c.input), true))),
+              c.result);
   }
 }
 
 TEST(ConvertDatabase, AFullPrefixSourceFillsEveryEntry) {
-  constexpr int kCount = 200000;
-  std::string prefixes = "200000*\r\n";
+  constexpr int kCount = format::kCompletePrefixCount;
+  std::string prefixes = std::to_string(kCount) + "*\r\n";
   std::vector<test::Prefix> expected;
   for (int i = 0; i < kCount; ++i) {
-    const int prefix = i < 100000 ? 1300000 + i : 1400000 + i;
+    const std::int32_t prefix = *format::EntryPrefix(i);
     const std::string name = "P" + std::to_string(i);
     prefixes += std::to_string(prefix) + "*0*" + name + "*T\r\n";
     expected.push_back({name, "T"});
@@ -214,7 +217,8 @@ TEST(ConvertDatabase, AFullPrefixSourceFillsEveryEntry) {
     SCOPED_TRACE(number);
     const std::string header = Gbk("手机：") + number + "\r\n" + Gbk("地名：") + name + "\r\n" +
                                Gbk("类型：") + "T\r\n\r\n";
-    EXPECT_EQ(ResultOf(RunQuery(w.db, 0, number, true)).substr(0, header.size()), header);
+    EXPECT_EQ(ResultOf(RunQuery(w.db, QueryMode::kMobile, number, true)).substr(0, header.size()),
+              header);
   }
 }
 
@@ -426,6 +430,44 @@ TEST(ConvertDatabase, FailingAnyFileCallInTurnKeepsTheOldDatabase) {
     ASSERT_EQ(w.notices.size(), 1u);
     EXPECT_EQ(w.notices[0].caption, gbk::kErrorCaption);
     EXPECT_EQ(w.notices[0].icon, NoticeIcon::kStop);
+    EXPECT_EQ(w.Entries(), kConvertedEntries);
+    ExpectOldDatabaseKept(w);
+  }
+}
+
+// The seam fails a call with the errno the test chooses, and the notice
+// names the cause a user can act on: no permission (the branch a real
+// directory only shows to an unprivileged user) or a full disk.
+TEST(ConvertDatabase, TheNoticeNamesTheCauseOfAFailedCall) {
+  struct Case {
+    std::string_view name;
+    FileCall call;
+    int code;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"no permission to create", FileCall::kCreate, EACCES,
+       "数据转换失败：无法创建“address.dat.tmp”文件（没有权限）。原来的“address.dat”没有改动！"},
+      {"not permitted to create", FileCall::kCreate, EPERM,
+       "数据转换失败：无法创建“address.dat.tmp”文件（没有权限）。原来的“address.dat”没有改动！"},
+      {"a read-only file system at the rename", FileCall::kRename, EROFS,
+       "数据转换失败：无法用新文件替换“address.dat”（没有权限）。原来的“address.dat”没有改动！"},
+      {"over the quota at a write", FileCall::kWrite, EDQUOT,
+       "数据转换失败：写入“addr_text.dat”文件时出错（磁盘空间不足）。原来的“address."
+       "dat”没有改动！"},
+      {"an I/O error at the sync: no cause to name", FileCall::kSync, EIO,
+       "数据转换失败：写入“address.dat.tmp”文件时出错。原来的“address.dat”没有改动！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    w.WriteSources(kPrefixSource, kRegionSource);
+    w.options.allow_call = [&](FileCall call) -> FileCallAnswer {
+      if (call == c.call) return FileCallAnswer::Fail(c.code);
+      return true;
+    };
+    EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
+    EXPECT_EQ(w.notices, std::vector<Notice>{Error(c.text)});
     EXPECT_EQ(w.Entries(), kConvertedEntries);
     ExpectOldDatabaseKept(w);
   }

@@ -82,7 +82,7 @@ struct Workspace {
   [[nodiscard]] std::string Database() const { return test::ReadFile(dir.File(files::kDatabase)); }
 
   [[nodiscard]] std::string Answer(std::string_view number) const {
-    const QueryOutcome outcome = RunQuery(db, 0, number, /*strict=*/true);
+    const QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, number, /*strict=*/true);
     return Utf8(outcome.kind == QueryOutcome::Kind::kResult ? outcome.text : outcome.notice.text);
   }
 };
@@ -123,7 +123,8 @@ TEST(ConvertExtension, WithoutTheThirdSourceTheDatabaseIsThePlainOne) {
                                                        {{Gbk("福建"), Gbk("福州"), 350000, 591},
                                                         {Gbk("北京"), "", 100000, 10},
                                                         {Gbk("广东"), Gbk("广州"), 510000, 20}}));
-  EXPECT_EQ(ProbeExtension(w.db), ExtensionStatus::kAbsent);
+  EXPECT_EQ(ProbeExtension(w.db).status, FileError::kOk);
+  EXPECT_FALSE(ProbeExtension(w.db).present);
   // The spec's refusal, word for word.
   EXPECT_EQ(w.Answer("18612345678"), "请输入合理的手机号码，支持13、15开头的手机号码！");
 }
@@ -141,7 +142,8 @@ TEST(ConvertExtension, EverythingBeforeTheExtensionIsByteForByteThePlainDatabase
   EXPECT_EQ(file.substr(0, base.size()), base);
   EXPECT_EQ(file.substr(base.size(), 8), "\x89GSD\r\n\x1a\n");
   EXPECT_EQ(ReadAsPlainLayout(file), ReadAsPlainLayout(base));
-  EXPECT_EQ(ProbeExtension(extended.db), ExtensionStatus::kPresent);
+  EXPECT_EQ(ProbeExtension(extended.db).status, FileError::kOk);
+  EXPECT_TRUE(ProbeExtension(extended.db).present);
 }
 
 TEST(ConvertExtension, TheExtendedDatabaseAnswersEveryBlockAtItsEdges) {

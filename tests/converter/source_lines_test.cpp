@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -47,6 +49,35 @@ TEST(ReadWholeFile, GivesTheBytesOrNothing) {
   ASSERT_EQ(::mkdir(dir.File("directory").c_str(), 0755), 0);
   EXPECT_EQ(ReadWholeFile(dir.File("directory")), std::nullopt);
   EXPECT_EQ(ReadWholeFile(dir.File("missing")), std::nullopt);
+}
+
+// A read that fails says why, with the system's errno or the one a test
+// seam chose.
+TEST(ReadWholeFile, SaysWhyAReadFailed) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("file"), "bytes");
+  ASSERT_EQ(::mkdir(dir.File("directory").c_str(), 0755), 0);
+  const FileCallGate refuse = [](FileCall) { return FileCallAnswer::Fail(EACCES); };
+  struct Case {
+    std::string_view name;
+    std::string path;
+    const FileCallGate* gate;
+    int code;
+  };
+  const Case cases[] = {
+      {"missing", dir.File("missing"), nullptr, ENOENT},
+      {"a directory", dir.File("directory"), nullptr, EISDIR},
+      {"refused by the seam", dir.File("file"), &refuse, EACCES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileError error;
+    EXPECT_EQ(ReadWholeFile(c.path, c.gate, &error), std::nullopt);
+    EXPECT_EQ(error, (FileError{FileError::Kind::kRead, c.code}));
+  }
+  FileError untouched;
+  EXPECT_EQ(ReadWholeFile(dir.File("file"), nullptr, &untouched), "bytes");
+  EXPECT_TRUE(untouched.ok());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/region_search.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/region_records.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -41,6 +42,27 @@ TEST(AddressFormatTest, PrefixMapsToItsIndexEntry) {
     SCOPED_TRACE(c.prefix);
     EXPECT_EQ(format::PrefixEntry(c.prefix), c.entry);
   }
+}
+
+// Every entry of the index belongs to exactly one prefix and back, and a
+// table of further blocks is walked the same way.
+TEST(AddressFormatTest, EntriesAndPrefixesMapBothWays) {
+  for (std::int32_t entry = 0; entry < format::kCompletePrefixCount; ++entry) {
+    const std::optional<std::int32_t> prefix = format::EntryPrefix(entry);
+    ASSERT_TRUE(prefix) << entry;
+    ASSERT_EQ(format::PrefixEntry(*prefix), entry) << *prefix;
+  }
+  EXPECT_EQ(format::EntryPrefix(-1), std::nullopt);
+  EXPECT_EQ(format::EntryPrefix(format::kCompletePrefixCount), std::nullopt);
+
+  constexpr std::array<format::MobileBlock, 2> kFurther = {
+      {{1400000, 1500000, 0}, {1600000, 2000000, 100000}}};
+  static_assert(format::BlocksFollowEachOther(kFurther));
+  EXPECT_EQ(format::EntryCount(kFurther), 500000);
+  EXPECT_EQ(format::EntryInBlocks(kFurther, 1499999), 99999);
+  EXPECT_EQ(format::EntryInBlocks(kFurther, 1600000), 100000);
+  EXPECT_EQ(format::EntryInBlocks(kFurther, 1300000), std::nullopt);
+  EXPECT_EQ(format::PrefixInBlocks(kFurther, 499999), 1999999);
 }
 
 // The four stored forms of a prefix text, written and read back through the
@@ -222,7 +244,7 @@ TEST(AddressFormatTest, RegionLineFormat) {
     SCOPED_TRACE(c.name);
     format::RegionRecord record{Gbk(c.province), Gbk(c.city), c.postcode, c.area_code};
     std::string out = "kept";
-    AppendRegionLine(out, c.n, record);
+    AppendRegionLine(out, c.n, test::ViewOf(record));
     EXPECT_TRUE(test::SameGbk(out, "kept" + Gbk(c.expected)));
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/gbk_text.h"
+#include "tests/support/region_records.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -112,7 +113,7 @@ TEST_F(AddressReaderTest, ScanVisitsEveryRecordOnceInFileOrder) {
     const DataFile db = Open(test::BuildDatabase({{"A", "B"}}, regions));
 
     std::vector<format::RegionRecord> seen;
-    EXPECT_EQ(ScanRegions(db, [&](const format::RegionRecord& r) { seen.push_back(r); }),
+    EXPECT_EQ(test::ScanRegions(db, [&](const format::RegionRecord& r) { seen.push_back(r); }),
               ReadStatus::kOk);
     ASSERT_EQ(seen.size(), count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -21,8 +21,8 @@ namespace {
 
 using test::Gbk;
 
-constexpr int kMobile = 0;
-constexpr int kPlace = 1;
+constexpr QueryMode kMobile = QueryMode::kMobile;
+constexpr QueryMode kPlace = QueryMode::kPlaceName;
 
 const std::vector<test::Region> kRegions = {
     {Gbk("福建"), Gbk("福州"), 350000, 591},
@@ -65,7 +65,7 @@ class ExtensionQueryTest : public ::testing::Test {
   }
 
   // The single query's outcome, checked to be the batch session's too.
-  QueryOutcome Run(int mode, const std::string& input) {
+  QueryOutcome Run(QueryMode mode, const std::string& input) {
     const QueryOutcome outcome = RunQuery(db_, mode, input, /*strict=*/true);
     QuerySession session(db_);
     const QueryOutcome batch = session.Run(mode, input, /*strict=*/true);
@@ -75,13 +75,13 @@ class ExtensionQueryTest : public ::testing::Test {
     return outcome;
   }
 
-  void ExpectResult(int mode, const std::string& input, const std::string& utf8) {
+  void ExpectResult(QueryMode mode, const std::string& input, const std::string& utf8) {
     const QueryOutcome outcome = Run(mode, input);
     ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult) << test::Readable(outcome.notice.text);
     EXPECT_TRUE(test::SameGbk(outcome.text, Gbk(utf8)));
   }
 
-  void ExpectNotice(int mode, const std::string& input, const Notice& notice) {
+  void ExpectNotice(QueryMode mode, const std::string& input, const Notice& notice) {
     const QueryOutcome outcome = Run(mode, input);
     ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kNotice) << test::Readable(outcome.text);
     EXPECT_TRUE(test::SameGbk(outcome.notice.text, notice.text));
@@ -95,7 +95,8 @@ class ExtensionQueryTest : public ::testing::Test {
 
 TEST_F(ExtensionQueryTest, EveryBlockFrom13To19IsAnsweredAtItsEdges) {
   Open(ExtendedDatabase());
-  EXPECT_EQ(ProbeExtension(db_), ExtensionStatus::kPresent);
+  EXPECT_EQ(ProbeExtension(db_).status, FileError::kOk);
+  EXPECT_TRUE(ProbeExtension(db_).present);
   struct Case {
     std::string input;
     std::string expected;  // UTF-8
@@ -210,7 +211,8 @@ TEST_F(ExtensionQueryTest, AnExtensionOfALaterVersionIsLeftUnread) {
   test::Patch32(image, ExtensionStart() + 8, 2);
   image.resize(ExtensionStart() + 12);  // what follows may be anything
   Open(image);
-  EXPECT_EQ(ProbeExtension(db_), ExtensionStatus::kAbsent);
+  EXPECT_EQ(ProbeExtension(db_).status, FileError::kOk);
+  EXPECT_FALSE(ProbeExtension(db_).present);
   ExpectNotice(kMobile, "18612345678", BadMobile(gbk::kBadMobileText));
   ExpectNotice(kMobile, "2000000", BadMobile(gbk::kBadMobileText));
   ExpectResult(kMobile, "1300000",
@@ -224,7 +226,7 @@ TEST_F(ExtensionQueryTest, RecordsPastTheEndAreDamage) {
   const std::size_t region_offset = static_cast<std::size_t>(test::Peek32(image, 4));
   test::Patch32(image, region_offset, 4);
   Open(image);
-  EXPECT_EQ(ProbeExtension(db_), ExtensionStatus::kDamaged);
+  EXPECT_EQ(ProbeExtension(db_).status, FileError::kDamaged);
   ExpectNotice(kMobile, "18612345678", DamagedDatabaseNotice());
 }
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "tests/support/gbk_text.h"
 #include "tests/gbk_text_forms.h"
+#include "tests/support/gbk_text.h"
 
 namespace guishudi {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/gbk_texts.h"
 #include "core/query.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -27,12 +28,7 @@ std::string Database() {
   prefixes[4] = {Gbk("呼和浩特"), Gbk("全球通")};    // no province of the table
   prefixes[5] = {Gbk("福建福州"), Gbk("动感地带")};  // the same place as entry 0
   prefixes[7] = {"\xff\xfe", {}};                    // not GBK at all
-  return test::BuildDatabase(prefixes, {{Gbk("福建"), Gbk("福州"), 350000, 591},
-                                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
-                                        {Gbk("福建"), "", 350000, 598},
-                                        {Gbk("北京"), "", 100000, 10},
-                                        {Gbk("内蒙古"), Gbk("呼和浩特"), 10000, 471},
-                                        {Gbk("台湾"), Gbk("台北"), 100, -2}});
+  return test::BuildDatabase(prefixes, test::SixRegions());
 }
 
 struct Ask {
@@ -81,24 +77,45 @@ std::vector<Ask> Asks() {
   return ::testing::AssertionSuccess();
 }
 
-void ExpectSameAnswers(const std::string& image) {
+void ExpectSameAnswers(const std::string& image,
+                       std::size_t max_kept_bytes = QuerySession::kDefaultMaxKeptBytes) {
   const test::TempDir dir;
   test::WriteFile(dir.File("address.dat"), image);
   const DataFile db = DataFile::Open(dir.File("address.dat"));
   ASSERT_TRUE(db.Usable());
-  QuerySession session(db);
+  QuerySession session(db, max_kept_bytes);
   const std::vector<Ask> asks = Asks();
   for (int round = 0; round < 2; ++round) {  // the second round from what was kept
     for (const Ask& ask : asks) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << ask.mode << ", \""
                                       << test::Readable(ask.input) << "\", strict " << ask.strict);
-      EXPECT_TRUE(Same(session.Run(ask.mode, ask.input, ask.strict),
-                       RunQuery(db, ask.mode, ask.input, ask.strict)));
+      EXPECT_TRUE(Same(session.Run(QueryModeOfIndex(ask.mode), ask.input, ask.strict),
+                       RunQuery(db, QueryModeOfIndex(ask.mode), ask.input, ask.strict)));
     }
   }
 }
 
 TEST(QuerySessionTest, AnswersAsSingleQueriesDo) { ExpectSameAnswers(Database()); }
+
+// Once the kept answers reach their bound, each new search is answered and
+// not kept: from the first search on (0), part-way (a few answers), and
+// for a session that must hand out an answer it did not keep while an
+// earlier one is still held by the caller.
+TEST(QuerySessionTest, AnswersAsSingleQueriesDoOnceItKeepsNoMore) {
+  for (const std::size_t bound : {std::size_t{0}, std::size_t{300}}) {
+    SCOPED_TRACE(testing::Message() << "kept up to " << bound << " bytes");
+    ExpectSameAnswers(Database(), bound);
+  }
+  const test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"), Database());
+  const DataFile db = DataFile::Open(dir.File("address.dat"));
+  QuerySession session(db, 0);
+  const QueryOutcome first = session.Run(QueryMode::kPlaceName, Gbk("福建"), true);
+  const std::string text = first.text;
+  const QueryOutcome second = session.Run(QueryMode::kPlaceName, Gbk("北京"), true);
+  EXPECT_EQ(first.text, text);
+  EXPECT_NE(second.text, text);
+}
 
 // Damage in the region section or in the prefix index: the session gives
 // the damaged notice wherever the single query does, and answers where it
@@ -130,8 +147,10 @@ TEST(QuerySessionTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
 TEST(QuerySessionTest, GivesNothingOnADatabaseThatIsNotOpen) {
   const DataFile never_opened;
   QuerySession session(never_opened);
-  EXPECT_EQ(session.Run(0, "13000001234", true).kind, QueryOutcome::Kind::kNothing);
-  EXPECT_EQ(session.Run(1, Gbk("福建"), true).kind, QueryOutcome::Kind::kNothing);
+  EXPECT_EQ(session.Run(QueryMode::kMobile, "13000001234", true).kind,
+            QueryOutcome::Kind::kNothing);
+  EXPECT_EQ(session.Run(QueryMode::kPlaceName, Gbk("福建"), true).kind,
+            QueryOutcome::Kind::kNothing);
 }
 
 }  // namespace

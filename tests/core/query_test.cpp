@@ -143,7 +143,8 @@ class QueryTest : public ::testing::Test {
   void ExpectResults(const std::vector<QueryCase>& cases) {
     for (const QueryCase& c : cases) {
       SCOPED_TRACE(c.name);
-      EXPECT_TRUE(IsResult(RunQuery(db_, c.mode, Gbk(c.input), c.strict), c.expected));
+      EXPECT_TRUE(
+          IsResult(RunQuery(db_, QueryModeOfIndex(c.mode), Gbk(c.input), c.strict), c.expected));
     }
   }
 
@@ -187,14 +188,14 @@ TEST_F(QueryTest, InputThatCannotBeSearchedGivesANotice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(IsNotice(RunQuery(db_, c.mode, c.input, true), c.notice.text, c.notice.caption,
-                         c.notice.icon));
+    EXPECT_TRUE(IsNotice(RunQuery(db_, QueryModeOfIndex(c.mode), c.input, true), c.notice.text,
+                         c.notice.caption, c.notice.icon));
   }
 }
 
 TEST_F(QueryTest, MobileLookupOutputIsByteExact) {
   // The whole text once, written out in full.
-  const QueryOutcome outcome = RunQuery(db_, kMobile, " 13000001234 ", true);
+  const QueryOutcome outcome = RunQuery(db_, QueryModeOfIndex(kMobile), " 13000001234 ", true);
   ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
   EXPECT_TRUE(test::SameGbk(outcome.text, Gbk("手机：13000001234\r\n"
                                               "地名：福建福州\r\n"
@@ -266,7 +267,7 @@ TEST_F(QueryTest, ModesOtherThanOneToThreeAreTheMobileLookup) {
   const std::string expected = Header("1300003", "北京", "动感地带") + Lines({5});
   for (const int mode : {0, 4, 7, -1, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(mode);
-    EXPECT_TRUE(IsResult(RunQuery(db_, mode, "1300003", true), expected));
+    EXPECT_TRUE(IsResult(RunQuery(db_, QueryModeOfIndex(mode), "1300003", true), expected));
   }
 }
 
@@ -325,7 +326,7 @@ TEST_F(QueryTest, AreaCodeSearch) {
 }
 
 TEST_F(QueryTest, NoMatchTextHasNoLineBreak) {
-  const QueryOutcome outcome = RunQuery(db_, kPlace, Gbk("上海 浦东"), true);
+  const QueryOutcome outcome = RunQuery(db_, QueryModeOfIndex(kPlace), Gbk("上海 浦东"), true);
   ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
   EXPECT_TRUE(test::SameGbk(outcome.text, gbk::kNoMatch));
 }
@@ -342,7 +343,8 @@ TEST(QueryWithoutDatabaseTest, GivesNothingEvenForEmptyInput) {
     for (const int mode : {kMobile, kPlace, kPostcode, kAreaCode}) {
       for (const std::string_view input : {"", "  ", "1300000", "350000"}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " input \"" << input << "\"");
-        EXPECT_EQ(RunQuery(*db, mode, input, true).kind, QueryOutcome::Kind::kNothing);
+        EXPECT_EQ(RunQuery(*db, QueryModeOfIndex(mode), input, true).kind,
+                  QueryOutcome::Kind::kNothing);
       }
     }
   }
@@ -410,7 +412,7 @@ TEST(DamagedDatabaseTest, GivesTheDamagedNotice) {
     test::WriteFile(path, image);
     const DataFile db = DataFile::Open(path);
     EXPECT_TRUE(db.Usable());
-    return RunQuery(db, mode, input, true);
+    return RunQuery(db, QueryModeOfIndex(mode), input, true);
   };
 
   for (const Case& c : cases) {

@@ -152,5 +152,32 @@ TEST(TextTest, ContainsComparesBytesWithNoRegardToCharacters) {
   }
 }
 
+// The cut the window's input field makes: never half a character.
+TEST(TextTest, CutToWholeCharactersKeepsWholeCharactersOnly) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::size_t max_bytes;
+    std::string_view kept;
+  };
+  const Case cases[] = {
+      {"short text whole", "abc", 5, "abc"},
+      {"single bytes cut at the limit", "abcdef", 4, "abcd"},
+      {"a character that fits", "a\xb8\xa3", 3, "a\xb8\xa3"},
+      {"a character that would straddle the limit", "ab\xb8\xa3", 3, "ab"},
+      {"0x80 is a single byte",
+       "a\x80"
+       "b",
+       2, "a\x80"},
+      {"0x81 leads a character", "a\x81\x40", 2, "a"},
+      {"a lone lead byte at the end stays", "a\xb8", 5, "a\xb8"},
+      {"nothing fits", "\xb8\xa3", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CutToWholeCharacters(c.text, c.max_bytes), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace guishudi

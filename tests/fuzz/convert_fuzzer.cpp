@@ -103,14 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(db.Usable());
   for (const int mode : {0, 1, 2, 3}) {
-    const QueryOutcome outcome = RunQuery(db, mode, "1300000", false);
+    const QueryOutcome outcome = RunQuery(db, QueryModeOfIndex(mode), "1300000", false);
     // What the converter wrote, the reader must take as sound.
     Check(outcome.kind == QueryOutcome::Kind::kResult);
   }
   // The extension answers every prefix of its blocks; without it they are
   // refused, never damaged.
   for (const std::string_view prefix : {"1400000", "1861234", "1999999"}) {
-    const QueryOutcome outcome = RunQuery(db, 0, prefix, false);
+    const QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, prefix, false);
     Check(outcome.kind ==
           (has_extension ? QueryOutcome::Kind::kResult : QueryOutcome::Kind::kNotice));
     Check(has_extension || outcome.notice.text == gbk::kBadMobileText);

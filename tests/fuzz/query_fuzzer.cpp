@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::FuzzInput input(data, size);
   // Modes beyond the four the window has fall back to the mobile lookup.
-  const int mode = static_cast<std::int8_t>(input.Byte());
+  const QueryMode mode = QueryModeOfIndex(static_cast<std::int8_t>(input.Byte()));
   const std::uint8_t typed = input.Byte();
   const bool strict = (typed & 1) != 0;
   const std::string_view text = input.Bytes(typed >> 1);
@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // extension.
   QuerySession session(db);
   fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
-  fuzz::Check(fuzz::Same(session.Run(0, "1300000", strict), RunQuery(db, 0, "1300000", strict)));
-  fuzz::Check(fuzz::Same(session.Run(0, "1861234", strict), RunQuery(db, 0, "1861234", strict)));
+  fuzz::Check(fuzz::Same(session.Run(QueryMode::kMobile, "1300000", strict),
+                         RunQuery(db, QueryMode::kMobile, "1300000", strict)));
+  fuzz::Check(fuzz::Same(session.Run(QueryMode::kMobile, "1861234", strict),
+                         RunQuery(db, QueryMode::kMobile, "1861234", strict)));
   fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
   return 0;
 }

@@ -102,14 +102,13 @@ TEST_F(GeocodedSources, ConvertAndAnswerWellKnownNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     const QueryOutcome outcome =
-        RunQuery(db, static_cast<int>(QueryMode::kMobile), test::Gbk(c.input), /*strict=*/true);
+        RunQuery(db, QueryMode::kMobile, test::Gbk(c.input), /*strict=*/true);
     ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult);
     EXPECT_EQ(test::Utf8(outcome.text), c.text);
   }
 
   // Every area code the geocoder knows for Fujian's nine cities.
-  const QueryOutcome fujian =
-      RunQuery(db, static_cast<int>(QueryMode::kPlaceName), test::Gbk("福建"), true);
+  const QueryOutcome fujian = RunQuery(db, QueryMode::kPlaceName, test::Gbk("福建"), true);
   for (const std::string_view code :
        {"0591", "0592", "0593", "0594", "0595", "0596", "0597", "0598", "0599"}) {
     EXPECT_NE(test::Utf8(fujian.text).find(std::string("区号：") + std::string(code)),

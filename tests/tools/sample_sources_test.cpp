@@ -138,8 +138,7 @@ TEST_F(SampleDatabase, AnswersInEveryMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QueryOutcome outcome =
-        RunQuery(db_, static_cast<int>(c.mode), test::Gbk(c.input), /*strict=*/true);
+    const QueryOutcome outcome = RunQuery(db_, c.mode, test::Gbk(c.input), /*strict=*/true);
     ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kResult) << test::Utf8(outcome.notice.text);
     EXPECT_EQ(test::Utf8(outcome.text), c.text);
   }

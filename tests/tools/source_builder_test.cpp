@@ -81,7 +81,7 @@ TEST(RegionTable, RecordsFromDescriptions) {
   ASSERT_EQ(table.records.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
-    const RegionRecord& r = table.records[i];
+    const RegionEntry& r = table.records[i];
     EXPECT_EQ(r.province, expected[i].province);
     EXPECT_EQ(r.city, expected[i].city);
     EXPECT_EQ(r.postcode, expected[i].postcode);

@@ -21,13 +21,15 @@
 #include "core/converter.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
+#include "core/query.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/GbkText.h"
 #include "ui/NoticePresenter.h"
 #include "ui/UntAbout.h"
 #include "ui/UntMain.h"
 
-using guishudi::test::Gbk;
+using guishudi::test::QtGbk;
 using guishudi::test::TempDir;
 using guishudi::ui::NoticePresenter;
 using guishudi::ui::TFrmAbout;
@@ -351,6 +353,13 @@ void MainWindowTest::pastedInputLimit() {
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 
   QCOMPARE(field->text(), expected);
+  // Pasted at the end, the field keeps what the core's own cut keeps, the
+  // cut the command line makes of a TEXT.
+  const std::optional<std::string> whole = guishudi::ui::ToGbk(before + clipboard);
+  if (cursor == before.size() && whole) {
+    const std::optional<std::string> kept = guishudi::ui::ToGbk(field->text());
+    QVERIFY(kept && *kept == guishudi::CutToInputField(*whole));
+  }
 }
 
 void MainWindowTest::enterInFieldRunsNoQuery() {
@@ -398,8 +407,8 @@ void MainWindowTest::conversionStopsOnNo_data() {
 
 void MainWindowTest::conversionStopsOnNo() {
   QFETCH(QList<int>, answers);
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), Gbk(kRegionSource));
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), Gbk(kPrefixSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), QtGbk(kRegionSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), QtGbk(kPrefixSource));
   OpenWindow(/*with_database=*/false);
   presenter_.clearShown();
   for (int answer : answers) presenter_.setNextAnswer(QMessageBox::StandardButton(answer));
@@ -424,8 +433,8 @@ void MainWindowTest::conversionStopsOnNo() {
 
 void MainWindowTest::conversionThenQuery() {
   OpenWindow(/*with_database=*/false);
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), Gbk(kRegionSource));
-  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), Gbk(kPrefixSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kRegionSource), QtGbk(kRegionSource));
+  guishudi::test::WriteFile(dir_->File(guishudi::files::kPrefixSource), QtGbk(kPrefixSource));
   presenter_.clearShown();
   presenter_.setNextAnswer(QMessageBox::Yes);
   presenter_.setNextAnswer(QMessageBox::Yes);

@@ -24,6 +24,7 @@ class NoticePresenterTest : public QObject {
   void plainNoticeThroughRealBox_data();
   void plainNoticeThroughRealBox();
   void questionThroughRealBoxDefaultsToNo();
+  void recordsOnlyWhenAsked();
   void errorDisplayText_data();
   void errorDisplayText();
   void errorInHandlerIsShownAndLoopGoesOn();
@@ -84,6 +85,7 @@ void NoticePresenterTest::plainNoticeThroughRealBox_data() {
 void NoticePresenterTest::plainNoticeThroughRealBox() {
   QFETCH(int, key);
   NoticePresenter presenter;
+  presenter.setRecording(true);
   QWidget owner;
   owner.show();
 
@@ -117,6 +119,7 @@ void NoticePresenterTest::plainNoticeThroughRealBox() {
 
 void NoticePresenterTest::questionThroughRealBoxDefaultsToNo() {
   NoticePresenter presenter;
+  presenter.setRecording(true);
   QWidget owner;
   owner.show();
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -134,6 +137,19 @@ void NoticePresenterTest::questionThroughRealBoxDefaultsToNo() {
   QVERIFY(!yes);
   QCOMPARE(icon, QMessageBox::Information);
   QCOMPARE(presenter.shown().front().answer, QMessageBox::No);
+}
+
+// A presenter in normal use keeps nothing of the boxes it showed.
+void NoticePresenterTest::recordsOnlyWhenAsked() {
+  NoticePresenter presenter;
+  presenter.setNextAnswer(QMessageBox::Ok);  // stands in for the box
+  presenter.ShowNotice(nullptr, QStringLiteral("文字"), QString(), NoticeIcon::kNone);
+  QVERIFY(presenter.shown().isEmpty());
+
+  presenter.setRecording(true);
+  presenter.setNextAnswer(QMessageBox::Ok);
+  presenter.ShowNotice(nullptr, QStringLiteral("文字"), QString(), NoticeIcon::kNone);
+  QCOMPARE(presenter.shown().size(), 1);
 }
 
 void NoticePresenterTest::errorDisplayText_data() {

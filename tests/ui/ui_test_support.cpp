@@ -5,7 +5,7 @@
 
 namespace guishudi::test {
 
-std::string Gbk(const char* utf8) {
+std::string QtGbk(const char* utf8) {
   QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
   const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
   if (!encoder.isValid() || encoder.hasError()) throw std::runtime_error("not GBK");
@@ -13,10 +13,10 @@ std::string Gbk(const char* utf8) {
 }
 
 std::string SmallDatabase() {
-  return BuildDatabase({{Gbk("福建福州"), Gbk("全球通")}, {std::nullopt, Gbk("神州行")}},
-                       {{Gbk("福建"), Gbk("福州"), 350000, 591},
-                        {Gbk("福建"), Gbk("厦门"), 361000, 592},
-                        {Gbk("北京"), "", 100000, 10}});
+  return BuildDatabase({{QtGbk("福建福州"), QtGbk("全球通")}, {std::nullopt, QtGbk("神州行")}},
+                       {{QtGbk("福建"), QtGbk("福州"), 350000, 591},
+                        {QtGbk("福建"), QtGbk("厦门"), 361000, 592},
+                        {QtGbk("北京"), "", 100000, 10}});
 }
 
 QString SmallDatabaseMobileResult() {

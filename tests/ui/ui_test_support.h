@@ -10,8 +10,9 @@
 
 namespace guishudi::test {
 
-// The GBK bytes of a UTF-8 literal (through Qt's codec, like the window).
-[[nodiscard]] std::string Gbk(const char* utf8);
+// The GBK bytes of a UTF-8 literal through Qt's codec, as the window makes
+// them (tests/support/gbk_text.h has Gbk, the same through iconv).
+[[nodiscard]] std::string QtGbk(const char* utf8);
 
 // A database with prefixes 1300000 and 1300001 and three regions:
 //   1300000  福建福州, 全球通

@@ -1,4 +1,4 @@
-#include "cli/gbk_codec.h"
+#include "codec/gbk_codec.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace guishudi::cli {
+namespace guishudi::codec {
 namespace {
 
 constexpr const char* kGbk = "GBK";
@@ -165,4 +165,4 @@ std::string Describe(const CodecError& error, std::string_view input, std::strin
   return "the C library offers no GBK converter (iconv_open failed)";
 }
 
-}  // namespace guishudi::cli
+}  // namespace guishudi::codec

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace guishudi::cli {
+namespace guishudi::codec {
 
 struct CodecError {
   enum class Kind {
@@ -61,4 +61,4 @@ class GbkCodec {
 [[nodiscard]] std::string Describe(const CodecError& error, std::string_view input,
                                    std::string_view what);
 
-}  // namespace guishudi::cli
+}  // namespace guishudi::codec

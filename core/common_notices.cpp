@@ -1,0 +1,63 @@
+#include "core/common_notices.h"
+
+#include <cerrno>
+#include <string>
+
+#include "core/gbk_texts.h"
+#include "core/text.h"
+
+namespace guishudi {
+namespace {
+
+struct Reason {
+  int code;
+  std::string_view text;
+};
+
+constexpr Reason kReasons[] = {
+    {EIO, gbk::kReasonIo},
+    {EACCES, gbk::kReasonNoPermission},
+    {EPERM, gbk::kReasonNotPermitted},
+    {ENOENT, gbk::kReasonNoSuchFile},
+    {EISDIR, gbk::kReasonIsDirectory},
+    {ENOSPC, gbk::kReasonNoSpace},
+    {EROFS, gbk::kReasonReadOnly},
+    {EDQUOT, gbk::kReasonQuotaExceeded},
+    {ESTALE, gbk::kReasonStaleHandle},
+    {ETIMEDOUT, gbk::kReasonTimedOut},
+    {EBADF, gbk::kReasonBadHandle},
+};
+
+}  // namespace
+
+Notice MissingDatabaseNotice() {
+  return {std::string(gbk::kMissingDatabaseText), {}, NoticeIcon::kNone};
+}
+
+Notice DamagedDatabaseNotice() {
+  return {std::string(gbk::kDamagedDatabaseText), std::string(gbk::kErrorCaption),
+          NoticeIcon::kWarning};
+}
+
+Notice ReadErrorNotice(const FileError& error) {
+  if (!error.system_error()) return DamagedDatabaseNotice();
+  return {FillText(gbk::kReadErrorText, {ErrorReason(error.code)}), std::string(gbk::kErrorCaption),
+          NoticeIcon::kWarning};
+}
+
+Notice MissingRegionSourceNotice() {
+  return {std::string(gbk::kMissingRegionSourceText), {}, NoticeIcon::kNone};
+}
+
+Notice MissingPrefixSourceNotice() {
+  return {std::string(gbk::kMissingPrefixSourceText), {}, NoticeIcon::kNone};
+}
+
+std::string ErrorReason(int code) {
+  for (const Reason& reason : kReasons) {
+    if (reason.code == code) return std::string(reason.text);
+  }
+  return FillText(gbk::kReasonErrorCode, {std::to_string(code)});
+}
+
+}  // namespace guishudi
