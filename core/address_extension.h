@@ -83,6 +83,11 @@ constexpr std::optional<ExtensionSlot> ExtensionSlotOf(std::int32_t prefix) {
   return ExtensionSlot{*number / kPrefixesPerPage, *number % kPrefixesPerPage};
 }
 
+// E, where the extension starts: just past the last region record.
+constexpr std::int64_t ExtensionStart(std::int64_t region_offset, std::int64_t record_count) {
+  return region_offset + 4 + static_cast<std::int64_t>(kRegionRecordSize) * record_count;
+}
+
 // Offsets of the directory entry of a page and of a prefix's entry in its
 // page, from the extension's start and from the page's start.
 constexpr std::int64_t PageDirectoryEntryOffset(std::int32_t page) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/address_extension.h"
 #include "core/address_format.h"
 #include "core/common_notices.h"
 #include "core/converter_notices.h"
@@ -128,10 +129,10 @@ std::optional<Failure> WriteRegionSection(OutputFile& temp, const RegionSource& 
 std::optional<Failure> WriteExtension(OutputFile& temp, const PrefixSource& prefixes,
                                       const RegionSource& regions,
                                       const format::ExtensionBuilder& extension) {
-  const std::int64_t start =
+  const std::int64_t region_offset =
       format::FirstPrefixTextOffset(static_cast<std::int64_t>(prefixes.ends.size())) +
-      static_cast<std::int64_t>(prefixes.texts.size()) + 4 +
-      static_cast<std::int64_t>(regions.records.size());
+      static_cast<std::int64_t>(prefixes.texts.size());
+  const std::int64_t start = format::ExtensionStart(region_offset, regions.count);
   return On(files::kDatabaseTemp, temp.Append(extension.Encode(start)));
 }
 

@@ -34,8 +34,7 @@ void ReadHeader(const DataFile& db, Header& header) {
     header.status = FileError::kDamaged;
     return;
   }
-  header.start = std::int64_t{region_offset} + 4 +
-                 static_cast<std::int64_t>(format::kRegionRecordSize) * record_count;
+  header.start = format::ExtensionStart(region_offset, record_count);
 
   // The read starts one byte early, on the last byte of the records: that
   // it is there tells a plain file, which ends just before E, from one
