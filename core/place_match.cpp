@@ -9,9 +9,11 @@
 namespace guishudi {
 
 bool PlaceMatches(const PlaceQuery& query, std::string_view province, std::string_view city) {
-  const bool province_matches = Contains(query.province, province);
-  const bool city_matches = Contains(query.city, city);
-  return query.strict ? province_matches && city_matches : province_matches || city_matches;
+  if (query.strict) return Contains(query.province, province) && Contains(query.city, city);
+  // An empty name is contained in any query, so alone it would make every
+  // record without a city (the municipalities) answer every loose search.
+  return (!province.empty() && Contains(query.province, province)) ||
+         (!city.empty() && Contains(query.city, city));
 }
 
 namespace {
@@ -49,13 +51,13 @@ PlaceMatcher::PlaceMatcher(PlaceQuery query)
 bool PlaceMatcher::MatchesNames(const char* names) const {
   const std::string_view area(names, format::kNameAreaSize);
   // A name is contained in the query only if its first byte occurs there;
-  // an empty name is contained in any.
+  // an empty name is contained in any, but only a strict query counts it.
   constexpr std::size_t kNotMeasured = std::string_view::npos;
   std::size_t province_size = kNotMeasured;
   bool province_matches = false;
   if (area.front() == '\0') {
     province_size = 0;
-    province_matches = true;
+    province_matches = query_.strict;
   } else if (province_bytes_.Has(area.front())) {
     province_size = NameSize(area);
     province_matches = Contains(query_.province, area.substr(0, province_size));
@@ -65,9 +67,11 @@ bool PlaceMatcher::MatchesNames(const char* names) const {
   if (query_.strict != province_matches) return province_matches;
 
   if (province_size == kNotMeasured) province_size = NameSize(area);
-  if (province_size + 1 >= area.size()) return true;  // no room for a city: it is empty
+  // Here a strict query has its province and a loose one has not: an empty
+  // city completes the first and does not make up for the second.
+  if (province_size + 1 >= area.size()) return query_.strict;  // no room for a city: empty
   const std::string_view rest = area.substr(province_size + 1);
-  if (rest.front() == '\0') return true;
+  if (rest.front() == '\0') return query_.strict;
   if (!city_bytes_.Has(rest.front())) return false;
   return Contains(query_.city, rest.substr(0, NameSize(rest)));
 }

@@ -17,6 +17,9 @@ struct PlaceQuery {
   bool strict = true;    // both names must match, not only one of them
 };
 
+// Strict: the record's province occurs in the province query and its city in
+// the city query. Loose: its non-empty province occurs in the province query
+// or its non-empty city in the city query; an empty name never matches alone.
 [[nodiscard]] bool PlaceMatches(const PlaceQuery& query, std::string_view province,
                                 std::string_view city);
 

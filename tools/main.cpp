@@ -1,6 +1,6 @@
 // guishudi-make-sources: writes "address.txt", "address_ext.txt" and
 // "全国邮编与区号.txt" from libphonenumber's offline geocoder, the carrier
-// table and the project's postcode table.
+// table, the project's postcode table and the county table in data/.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -18,9 +18,11 @@ using guishudi::tools::BuildReport;
 using guishudi::tools::SampleCity;
 
 constexpr std::string_view kUsage =
-    "usage: guishudi-make-sources [--sample] OUTDIR\n"
+    "usage: guishudi-make-sources [--sample] [--counties FILE] OUTDIR\n"
     "Writes address.txt, address_ext.txt and 全国邮编与区号.txt (GBK, CR LF) into OUTDIR.\n"
-    "--sample writes the small cut kept in data/sample instead.\n";
+    "--sample writes the small cut kept in data/sample instead.\n"
+    "--counties reads the county table from FILE instead of the source tree's\n"
+    "data/county_regions.tsv.\n";
 
 // The cut kept in data/sample: the first thousand prefixes (all of 1300)
 // and the cities they name most, with the ones the tests ask for.
@@ -61,7 +63,7 @@ void PrintReport(const BuildReport& report) {
     if (inserted) order.push_back(key);
     it->second += (it->second.empty() ? "0" : ", 0") + std::to_string(place.area_code);
   }
-  std::printf("places named by an area code but left out (no postcode in the table): %zu\n",
+  std::printf("places named by an area code but left out (no postcode in either table): %zu\n",
               order.size());
   for (const std::string& key : order) {
     std::printf("  %s (%s)\n", key.c_str(), left_out[key].c_str());
@@ -69,6 +71,11 @@ void PrintReport(const BuildReport& report) {
   for (const std::string& text : report.unreadable) {
     std::printf("area-code description with no province, skipped: %s\n", text.c_str());
   }
+  if (report.left_out_with_county_record > 0) {
+    std::printf("places named by an area code that have a county's record instead: %d\n",
+                report.left_out_with_county_record);
+  }
+  std::printf("records moved off an area code no longer in service: %d\n", report.area_codes_moved);
   const std::size_t unmatched =
       report.unmatched_places.size() + report.unmatched_extension_places.size();
   std::printf("known places: %d, found by a strict mobile lookup: %d\n", report.places,
@@ -79,6 +86,22 @@ void PrintReport(const BuildReport& report) {
   for (const std::string& place : report.unmatched_extension_places) {
     std::printf("  not found, named only in address_ext.txt: %s\n", place.c_str());
   }
+
+  const guishudi::tools::CountyRecordsReport& counties = report.counties;
+  std::printf(
+      "county-level divisions: %d, with a record: %d (%d added, %d already present "
+      "under the same name), left out for want of a postcode: %d\n",
+      counties.divisions, counties.added + counties.already_present, counties.added,
+      counties.already_present, counties.without_postcode);
+  if (counties.cities_added > 0) {
+    std::printf("prefecture-level cities without counties added from the county table: %d\n",
+                counties.cities_added);
+  }
+  std::printf("known places whose strict mobile lookup lists a county's record: %zu\n",
+              report.places_listing_counties.size());
+  for (const std::string& listed : report.places_listing_counties) {
+    std::printf("  %s\n", listed.c_str());
+  }
 }
 
 }  // namespace
@@ -86,9 +109,17 @@ void PrintReport(const BuildReport& report) {
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   bool sample = false;
-  if (!args.empty() && args.front() == "--sample") {
-    sample = true;
-    args.erase(args.begin());
+  std::string county_path = GUISHUDI_COUNTY_TABLE;
+  while (!args.empty() && (args.front() == "--sample" || args.front() == "--counties")) {
+    if (args.front() == "--sample") {
+      sample = true;
+      args.erase(args.begin());
+    } else if (args.size() >= 2) {
+      county_path = args[1];
+      args.erase(args.begin(), args.begin() + 2);
+    } else {
+      break;
+    }
   }
   if (args.size() != 1 || args.front().empty() || args.front().front() == '-') {
     std::fputs(kUsage.data(), stderr);
@@ -97,12 +128,17 @@ int main(int argc, char** argv) {
   const std::string out_dir(args.front());
 
   const auto start = std::chrono::steady_clock::now();
+  const guishudi::tools::CountyTable counties = guishudi::tools::ReadCountyTable(county_path);
+  if (!counties.ok()) {
+    std::fprintf(stderr, "guishudi-make-sources: %s\n", counties.error.c_str());
+    return 1;
+  }
   const guishudi::tools::Geocoder geocoder;
   const guishudi::tools::PlaceSource source{
       [&](int prefix) { return geocoder.MobilePlace(prefix); },
       [&](int area_code) { return geocoder.FixedLinePlace(area_code); },
   };
-  BuildOutcome outcome = guishudi::tools::BuildSources(source);
+  BuildOutcome outcome = guishudi::tools::BuildSources(source, counties.divisions);
   if (!outcome.ok()) {
     std::fprintf(stderr, "guishudi-make-sources: %s\n", outcome.error.c_str());
     return 1;

@@ -33,8 +33,9 @@ struct SharedCode {
   std::string_view city;
   int area_code;
 };
-constexpr std::array<SharedCode, 7> kSharedCodes = {{
+constexpr std::array<SharedCode, 8> kSharedCodes = {{
     {"安徽", "亳州", 558},    // with 阜阳
+    {"海南", "三亚", 898},    // the whole province dials 0898
     {"广西", "崇左", 771},    // with 南宁
     {"广西", "来宾", 772},    // with 柳州
     {"广西", "贺州", 774},    // with 梧州

@@ -19,6 +19,7 @@ struct RegionEntry {
   // The city is the first place its area code's description names, so the
   // code is the city's own rather than one it shares with a neighbour.
   bool own_code = false;
+  bool county = false;  // a county-level division's, from the county table
 };
 
 // A place that an area code's description names but the postcode table does

@@ -18,6 +18,7 @@
 #include "core/source_lines.h"
 #include "core/source_parser.h"
 #include "core/text.h"
+#include "tools/area_code_mergers.h"
 #include "tools/card_types.h"
 
 namespace guishudi::tools {
@@ -32,6 +33,7 @@ struct GbkRegion {
   std::string city;
   bool own_code = false;
   int area_code = 0;
+  bool county = false;
 };
 
 std::string AreaCodeText(int area_code) {
@@ -60,6 +62,19 @@ int AreaCodeOfPlace(const std::string& gbk_place, const std::vector<GbkRegion>& 
   return first;
 }
 
+// The county records a strict mobile lookup of a place lists, in UTF-8.
+std::vector<std::string> CountyRecordsOfPlace(const std::string& gbk_place,
+                                              const std::vector<GbkRegion>& regions) {
+  const PlaceQuery query = PlaceQueryFromPlaceName(gbk_place, /*strict=*/true);
+  std::vector<std::string> names;
+  for (const GbkRegion& region : regions) {
+    if (region.county && PlaceMatches(query, region.province, region.city)) {
+      names.push_back(codec::GbkToUtf8(region.province + region.city).bytes);
+    }
+  }
+  return names;
+}
+
 std::string Header(std::size_t count, std::string_view name) {
   return std::to_string(count) + kSeparator + std::string(name) + std::string(kLineEnd);
 }
@@ -84,7 +99,7 @@ std::string BuildRegionText(const RegionTable& table, std::string& text,
     }
     lines += province.bytes + kSeparator + city.bytes + kSeparator + PostcodeText(entry.postcode) +
              kSeparator + AreaCodeText(entry.area_code) + std::string(kLineEnd);
-    regions.push_back({province.bytes, city.bytes, entry.own_code, entry.area_code});
+    regions.push_back({province.bytes, city.bytes, entry.own_code, entry.area_code, entry.county});
   }
   text = Header(regions.size(), codec::Utf8ToGbk("全国邮编与区号").bytes) + lines;
   return {};
@@ -169,6 +184,13 @@ class PrefixLines {
         (file == File::kPlain ? report_.unmatched_places : report_.unmatched_extension_places)
             .push_back(place);
       }
+      // A place that only the third file names had no answer before the
+      // counties came: its county's record is the answer it should get.
+      if (file == File::kPlain) {
+        for (const std::string& county : CountyRecordsOfPlace(converted.bytes, regions_)) {
+          report_.places_listing_counties.push_back(place + ": " + county);
+        }
+      }
     }
     return &it->second;
   }
@@ -207,12 +229,18 @@ class PrefixLines {
 
 }  // namespace
 
-BuildOutcome BuildSources(const PlaceSource& source) {
+BuildOutcome BuildSources(const PlaceSource& source, const std::vector<CountyDivision>& counties) {
   BuildOutcome outcome;
   Sources& out = outcome.sources;
   BuildReport& report = out.report;
 
-  const RegionTable table = BuildRegionTable(source.fixed_line_place);
+  RegionTable table = BuildRegionTable(source.fixed_line_place);
+  report.area_codes_moved = ApplyAreaCodeMergers(table.records);
+  report.counties = AddCountyRecords(table.records, counties);
+  report.left_out_with_county_record =
+      static_cast<int>(std::erase_if(table.left_out, [&](const LeftOutPlace& place) {
+        return HasRecordFor(table.records, place);
+      }));
   report.left_out = table.left_out;
   report.unreadable = table.unreadable;
   std::vector<GbkRegion> regions;

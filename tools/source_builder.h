@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/county_records.h"
+#include "tools/county_table.h"
 #include "tools/region_table.h"
 
 namespace guishudi::tools {
@@ -41,6 +43,13 @@ struct BuildReport {
   std::vector<std::string> unmatched_places;
   // The same for places that only "address_ext.txt" names.
   std::vector<std::string> unmatched_extension_places;
+  int area_codes_moved = 0;  // records moved off a code no longer in service
+  CountyRecordsReport counties;
+  int left_out_with_county_record = 0;  // named by an area code, recorded as a county
+  // Known places of "address.txt" whose strict mobile lookup lists a
+  // county's record, as "place: record" in UTF-8: none should, so that a
+  // place lists the same records as before the counties came.
+  std::vector<std::string> places_listing_counties;
 };
 
 struct Sources {
@@ -60,8 +69,10 @@ struct BuildOutcome {
 // Every prefix of format::kMobileBlocks, in index order; in the third
 // file, every prefix of format::kExtensionBlocks with a known place or card
 // type; and a region record for each city of a known area code that has a
-// postcode.
-[[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source);
+// postcode and for each county of counties that has one, at the area codes
+// in service.
+[[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source,
+                                        const std::vector<CountyDivision>& counties = {});
 
 // A small consistent cut of full sources: the first prefix_count prefixes,
 // and the region records whose city (UTF-8 short form, empty for a

@@ -89,8 +89,7 @@ TEST_F(CliProcessTest, AnswersNoticesAndRefusals) {
       {"place name, loose",
        {"query", "place", "--loose", "福建 厦门"},
        0,
-       "1：福建厦门 邮编：361000 区号：0592\r\n2：福建 邮编：350000 区号：0591\r\n"
-       "3：北京 邮编：100000 区号：010\r\n",
+       "1：福建厦门 邮编：361000 区号：0592\r\n2：福建 邮编：350000 区号：0591\r\n",
        ""},
       {"no match gets a line end in UTF-8",
        {"query", "postcode", "999999"},

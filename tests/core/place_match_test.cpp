@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/address_format.h"
@@ -21,6 +22,47 @@ std::array<char, format::kRegionRecordSize> Record(const std::string& names) {
   std::copy(names.begin(), names.begin() + std::min(names.size(), format::kNameAreaSize),
             record.begin());
   return record;
+}
+
+// Both matches on the names of a record, by PlaceMatches and by the matcher
+// on the stored name area. An empty name is contained in every query, which
+// a strict match relies on (the municipalities have no city) and a loose one
+// must not: alone it would list them for any place at all.
+TEST(PlaceMatchTest, StrictAndLooseMatches) {
+  struct Case {
+    std::string_view name;
+    std::string_view province, city;              // the record's, UTF-8
+    std::string_view query_province, query_city;  // UTF-8
+    bool strict;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"strict, both names", "福建", "福州", "福建", "省福州市", true, true},
+      {"strict, province only", "福建", "福州", "福建", "省厦门市", true, false},
+      {"strict, city only", "福建", "福州", "浙江", "福州", true, false},
+      {"strict, empty city with its province", "北京", "", "北京", "市", true, true},
+      {"strict, empty city, other province", "北京", "", "福建", "省福州市", true, false},
+      {"strict, both names empty, empty query", "", "", "", "", true, true},
+      {"strict, names against an empty query", "福建", "福州", "", "", true, false},
+      {"loose, province alone", "福建", "厦门", "福建", "福州", false, true},
+      {"loose, city alone", "江苏", "昆山", "昆山", "昆山", false, true},
+      {"loose, neither", "江苏", "苏州", "昆山", "昆山", false, false},
+      {"loose, empty city does not match alone", "北京", "", "昆山", "昆山", false, false},
+      {"loose, empty city, its province", "北京", "", "北京", "朝阳", false, true},
+      {"loose, empty province, its city", "", "福州", "福建", "福州", false, true},
+      {"loose, empty province, other city", "", "福州", "福建", "厦门", false, false},
+      {"loose, both names empty", "", "", "", "", false, false},
+      {"loose, names against an empty query", "福建", "福州", "", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlaceQuery query{Gbk(c.query_province), Gbk(c.query_city), c.strict};
+    const std::string province = Gbk(c.province);
+    const std::string city = Gbk(c.city);
+    EXPECT_EQ(PlaceMatches(query, province, city), c.matches);
+    const auto record = Record(province + '\0' + city);
+    EXPECT_EQ(PlaceMatcher(query).Matches(record.data()), c.matches);
+  }
 }
 
 // The matcher that scans the stored records must agree with PlaceMatches on

@@ -225,15 +225,16 @@ TEST_F(QueryTest, MobileLookupReadsThePrefixThroughTheIndex) {
       {"known place, unknown type", kMobile, "1300006", true,
        Header("1300006", "北京", "未知") + Lines({5})},
       // An unknown place name searches with two empty queries: strict finds
-      // only records with both names empty, not strict every empty city.
+      // only records with both names empty, not strict nothing, since an
+      // empty name never matches a loose query on its own.
       {"unknown place, known type, strict", kMobile, "1300001", true,
        Header("1300001", "未知", "神州行") + Lines({})},
       {"unknown place, known type, not strict", kMobile, "1300001", false,
-       Header("1300001", "未知", "神州行") + Lines({2, 5})},
+       Header("1300001", "未知", "神州行") + Lines({})},
       {"unknown place and type", kMobile, "1300002", false,
-       Header("1300002", "未知", "未知") + Lines({2, 5})},
+       Header("1300002", "未知", "未知") + Lines({})},
       {"prefix that was never filled", kMobile, "1388888", false,
-       Header("1388888", "未知", "未知") + Lines({2, 5})},
+       Header("1388888", "未知", "未知") + Lines({})},
   });
 }
 
@@ -243,23 +244,23 @@ TEST_F(QueryTest, MobileLookupSplitsThePlaceNameWithTheProvinceTable) {
       {"province and city, strict", kMobile, "1300000", true,
        Header("1300000", "福建福州", "全球通") + Lines({0, 2})},
       {"province and city, not strict", kMobile, "1300000", false,
-       Header("1300000", "福建福州", "全球通") + Lines({0, 1, 2, 5, 6})},
+       Header("1300000", "福建福州", "全球通") + Lines({0, 1, 2, 6})},
       // 北京: province 北京, empty city.
       {"province only, strict", kMobile, "1300003", true,
        Header("1300003", "北京", "动感地带") + Lines({5})},
       {"province only, not strict", kMobile, "1300003", false,
-       Header("1300003", "北京", "动感地带") + Lines({2, 4, 5})},
+       Header("1300003", "北京", "动感地带") + Lines({4, 5})},
       // 浙江内蒙古: 内蒙古 is the first table entry found, six bytes long, so
       // the province query is the first six bytes, 浙江内, and the city 蒙古.
       {"first entry found not at the start, strict", kMobile, "1300004", true,
        Header("1300004", "浙江内蒙古", "全球通") + Lines({})},
       {"first entry found not at the start, not strict", kMobile, "1300004", false,
-       Header("1300004", "浙江内蒙古", "全球通") + Lines({2, 5, 7})},
+       Header("1300004", "浙江内蒙古", "全球通") + Lines({7})},
       // 呼和浩特: no table entry, so both queries are the whole name.
       {"no table entry, strict", kMobile, "1300005", true,
        Header("1300005", "呼和浩特", "全球通") + Lines({})},
       {"no table entry, not strict", kMobile, "1300005", false,
-       Header("1300005", "呼和浩特", "全球通") + Lines({2, 3, 5})},
+       Header("1300005", "呼和浩特", "全球通") + Lines({3})},
   });
 }
 
@@ -274,20 +275,22 @@ TEST_F(QueryTest, ModesOtherThanOneToThreeAreTheMobileLookup) {
 TEST_F(QueryTest, PlaceNameSearch) {
   ExpectResults({
       {"province and city, strict", kPlace, "福建 福州", true, Lines({0, 2})},
-      {"province and city, not strict", kPlace, "福建 福州", false, Lines({0, 1, 2, 5, 6})},
+      {"province and city, not strict", kPlace, "福建 福州", false, Lines({0, 1, 2, 6})},
       {"several spaces between the words", kPlace, "福建    福州", true, Lines({0, 2})},
       {"spaces around the input", kPlace, "  福建 福州  ", true, Lines({0, 2})},
       {"city followed by 市", kPlace, "福建 福州市", true, Lines({0, 2})},
       // A record with an empty city matches a strict query whenever its
-      // province does, and every query that is not strict.
+      // province does, and a loose one only through its province.
       {"strict, empty city of the province", kPlace, "北京 海淀", true, Lines({5})},
       {"strict, both records of the province", kPlace, "北京 北京", true, Lines({4, 5})},
       // One word is never strict, whatever the check box says.
-      {"one word, strict ticked", kPlace, "福州", true, Lines({0, 2, 5})},
-      {"one word, not strict", kPlace, "福州", false, Lines({0, 2, 5})},
-      {"one word ending in 市", kPlace, "福州市", true, Lines({0, 2, 5})},
+      {"one word, strict ticked", kPlace, "福州", true, Lines({0})},
+      {"one word, not strict", kPlace, "福州", false, Lines({0})},
+      {"one word ending in 市", kPlace, "福州市", true, Lines({0})},
+      {"one word, a province", kPlace, "北京", true, Lines({4, 5})},
+      {"one word, an unknown place", kPlace, "昆山", true, Lines({})},
       // Record names are looked for in the query, not the reverse.
-      {"first character of a city", kPlace, "福", true, Lines({2, 5})},
+      {"first character of a city", kPlace, "福", true, Lines({})},
       {"no province found, strict", kPlace, "上海 浦东", true, Lines({})},
       // Input is cut to 99 bytes: the city 福州 at bytes 100 to 103 is lost.
       {"input cut to 99 bytes", kPlace, "福建 " + std::string(94, 'a') + "福州", true, Lines({2})},

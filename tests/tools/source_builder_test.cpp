@@ -22,18 +22,20 @@ namespace guishudi::tools {
 namespace {
 
 // Descriptions as the geocoder writes them, with its shared codes, its
-// county names, its misspelt 株州, and one it cannot place in a province.
+// county names, its misspelt 株州, a code merged into a neighbour's (0410,
+// 024 since 2011), a city under a name the postcode table does not hold
+// (襄樊 became 襄阳 in 2010), and one it cannot place in a province.
 const std::map<int, std::string> kFixedLine = {
     {10, "北京市"},        {24, "辽宁省沈阳市、铁岭市、抚顺市"},
     {410, "辽宁省铁岭市"}, {433, "吉林省延边朝鲜族自治州、珲春市"},
     {558, "安徽省阜阳市"}, {591, "福建省福州市"},
-    {712, "湖北省孝感市"}, {731, "湖南省长沙市、湘潭市、株州市"},
+    {710, "湖北省襄阳市"}, {731, "湖南省长沙市、湘潭市、株州市"},
     {999, "某地"},
 };
 
 const std::map<int, std::string> kMobile = {
     {1300000, "北京市"},       {1380000, "辽宁省铁岭市"}, {1395910, "福建省福州市"},
-    {1500000, "湖南省株洲市"}, {1510000, "湖北省孝感市"}, {1540000, "北京市"},
+    {1500000, "湖南省株洲市"}, {1510000, "湖北省襄阳市"}, {1540000, "北京市"},
     {1861234, "北京市"},       {1440000, "福建省福州市"},
 };
 
@@ -89,11 +91,11 @@ TEST(RegionTable, RecordsFromDescriptions) {
     EXPECT_EQ(r.own_code, expected[i].own_code);
   }
 
-  // 孝感 has no postcode in the table, 珲春 is a county-level city.
+  // 襄阳 is not in the table under that name, 珲春 is a county-level city.
   ASSERT_EQ(table.left_out.size(), 2u);
   EXPECT_EQ(table.left_out[0].province + table.left_out[0].name, "吉林珲春市");
   EXPECT_EQ(table.left_out[0].area_code, 433);
-  EXPECT_EQ(table.left_out[1].province + table.left_out[1].name, "湖北孝感市");
+  EXPECT_EQ(table.left_out[1].province + table.left_out[1].name, "湖北襄阳市");
   EXPECT_EQ(table.unreadable, std::vector<std::string>{"某地"});
 }
 
@@ -114,9 +116,10 @@ TEST(SourceBuilder, WritesEveryPrefixAndTheRegions) {
   const Case cases[] = {
       {"municipality", 1300000, "1300000*010*北京市*中国联通"},
       {"no place", 1300001, "1300001*0*未知*中国联通"},
-      {"the city's own code before a shared one", 1380000, "1380000*0410*辽宁省铁岭市*中国移动"},
+      {"a merged code gives way to the one in service", 1380000,
+       "1380000*024*辽宁省铁岭市*中国移动"},
       {"city named through the corrected spelling", 1500000, "1500000*0731*湖南省株洲市*中国移动"},
-      {"place without a region record", 1510000, "1510000*0*湖北省孝感市*中国移动"},
+      {"place without a region record", 1510000, "1510000*0*湖北省襄阳市*中国移动"},
       {"block no carrier holds", 1540000, "1540000*010*北京市*未知"},
       {"satellite block", 1349000, "1349000*0*未知*中国电信"},
       {"telecom block", 1530000, "1530000*0*未知*中国电信"},
@@ -130,16 +133,17 @@ TEST(SourceBuilder, WritesEveryPrefixAndTheRegions) {
 
   const std::string regions = test::Utf8(sources.region_text);
   EXPECT_TRUE(
-      regions.starts_with("12*全国邮编与区号\r\n北京**100000*010\r\n辽宁*沈阳*110000*024\r\n"))
+      regions.starts_with("11*全国邮编与区号\r\n北京**100000*010\r\n辽宁*沈阳*110000*024\r\n"))
       << regions;
   EXPECT_NE(regions.find("\r\n吉林*延边*133000*0433\r\n"), std::string::npos);
 
   const BuildReport& report = sources.report;
   EXPECT_EQ(report.prefixes, 200000);
   EXPECT_EQ(report.known_prefixes, 6);
-  EXPECT_EQ(report.region_records, 12);
+  EXPECT_EQ(report.region_records, 11);
+  EXPECT_EQ(report.area_codes_moved, 1);
   EXPECT_EQ(report.places, 5);
-  EXPECT_EQ(report.unmatched_places, std::vector<std::string>{"湖北省孝感市"});
+  EXPECT_EQ(report.unmatched_places, std::vector<std::string>{"湖北省襄阳市"});
 }
 
 // The third file: every prefix of 140-149 and 160-199 with a place or a
@@ -239,10 +243,9 @@ TEST(SourceBuilder, CutsAConsistentSampleAndWritesBothFiles) {
             "1300001*0*未知*中国联通\r\n"
             "1300002*0*未知*中国联通\r\n");
   EXPECT_EQ(test::Utf8(sample.sources.region_text),
-            "3*全国邮编与区号\r\n"
+            "2*全国邮编与区号\r\n"
             "北京**100000*010\r\n"
-            "辽宁*铁岭*112000*024\r\n"
-            "辽宁*铁岭*112000*0410\r\n");
+            "辽宁*铁岭*112000*024\r\n");
   const std::string extension = test::Utf8(sample.sources.extension_text);
   EXPECT_TRUE(
       extension.starts_with("1001*address_ext.txt\r\n"

@@ -160,12 +160,11 @@ void MainWindowTest::query_data() {
   const QString header = QStringLiteral("手机：13000001234\n地名：福建福州\n类型：全球通\n\n");
   QTest::newRow("mobile number, strict: the city's own records")
       << 0 << kMobileNumber << true << guishudi::test::SmallDatabaseMobileResult();
-  QTest::newRow("mobile number, not strict: the province and every empty city")
+  QTest::newRow("mobile number, not strict: every record of the province")
       << 0 << kMobileNumber << false
       << header + QStringLiteral(
                       "1：福建福州 邮编：350000 区号：0591\n"
-                      "2：福建厦门 邮编：361000 区号：0592\n"
-                      "3：北京 邮编：100000 区号：010\n");
+                      "2：福建厦门 邮编：361000 区号：0592\n");
   QTest::newRow("mobile number with an unknown place")
       << 0 << "  1300001 " << true
       << QStringLiteral("手机：1300001\n地名：未知\n类型：神州行\n\n找不到符合的数据！");

@@ -1,0 +1,127 @@
+// The default region list: libphonenumber's data with the county table of
+// data/, converted as the build converts it, answering what users ask of it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/converter.h"
+#include "core/data_file.h"
+#include "core/query.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/test_database.h"
+#include "tools/county_table.h"
+#include "tools/geocoder.h"
+#include "tools/source_builder.h"
+
+namespace guishudi::tools {
+namespace {
+
+// Built and converted once: the geocoder is asked 200000 times.
+class DefaultRegions : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const CountyTable counties = ReadCountyTable(GUISHUDI_COUNTY_TABLE);
+    ASSERT_TRUE(counties.ok()) << counties.error;
+    const Geocoder geocoder;
+    const PlaceSource source{[&](int prefix) { return geocoder.MobilePlace(prefix); },
+                             [&](int code) { return geocoder.FixedLinePlace(code); }};
+    outcome_ = std::make_unique<BuildOutcome>(BuildSources(source, counties.divisions));
+    ASSERT_TRUE(outcome_->ok()) << outcome_->error;
+
+    dir_ = std::make_unique<test::TempDir>();
+    ASSERT_EQ(WriteSources(outcome_->sources, dir_->path()), "");
+    db_ = std::make_unique<DataFile>();
+    ConvertOptions options;
+    options.pause = std::chrono::milliseconds(0);
+    ASSERT_EQ(ConvertDatabase(
+                  dir_->path(), *db_, [](const Notice&) {}, options),
+              ConvertResult::kConverted);
+  }
+  static void TearDownTestSuite() {
+    db_.reset();
+    dir_.reset();
+    outcome_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(outcome_ && outcome_->ok());
+    ASSERT_TRUE(db_ && db_->Usable());
+  }
+
+  static std::string Answer(QueryMode mode, std::string_view input) {
+    const QueryOutcome outcome = RunQuery(*db_, mode, test::Gbk(input), true);
+    EXPECT_EQ(outcome.kind, QueryOutcome::Kind::kResult) << input;
+    return test::Utf8(outcome.text);
+  }
+
+  static std::unique_ptr<BuildOutcome> outcome_;
+  static std::unique_ptr<test::TempDir> dir_;
+  static std::unique_ptr<DataFile> db_;
+};
+
+std::unique_ptr<BuildOutcome> DefaultRegions::outcome_;
+std::unique_ptr<test::TempDir> DefaultRegions::dir_;
+std::unique_ptr<DataFile> DefaultRegions::db_;
+
+TEST_F(DefaultRegions, EveryPlaceFindsItsCityAndNoCounty) {
+  const BuildReport& report = outcome_->sources.report;
+  EXPECT_GE(report.places, 338);
+  EXPECT_EQ(report.unmatched_places, std::vector<std::string>{});
+  EXPECT_EQ(report.places_listing_counties, std::vector<std::string>{});
+  EXPECT_GE(report.counties.added + report.counties.already_present, 2600);
+  EXPECT_GT(report.area_codes_moved, 0);
+}
+
+TEST_F(DefaultRegions, AnswersForPlacesCountiesAndTodaysCodes) {
+  struct Case {
+    std::string_view name;
+    QueryMode mode;
+    std::string_view input;
+    std::string_view answer;  // UTF-8
+  };
+  const Case cases[] = {
+      {"a prefecture once left out", QueryMode::kMobile, "13001781234",
+       "手机：13001781234\r\n地名：山东省济宁市\r\n类型：中国联通\r\n\r\n"
+       "1：山东济宁 邮编：272000 区号：0537\r\n"},
+      {"a municipality lists its own record alone", QueryMode::kMobile, "13800138000",
+       "手机：13800138000\r\n地名：北京市\r\n类型：中国移动\r\n\r\n"
+       "1：北京 邮编：100000 区号：010\r\n"},
+      {"a city lists no county", QueryMode::kMobile, "13959100000",
+       "手机：13959100000\r\n地名：福建省福州市\r\n类型：中国移动\r\n\r\n"
+       "1：福建福州 邮编：350000 区号：0591\r\n"},
+      {"a code merged into another", QueryMode::kAreaCode, "0378", "找不到符合的数据！"},
+      {"开封 on 郑州's code", QueryMode::kPlaceName, "开封",
+       "1：河南开封 邮编：475000 区号：0371\r\n"},
+      {"本溪 on 沈阳's code", QueryMode::kPlaceName, "本溪",
+       "1：辽宁本溪 邮编：117000 区号：024\r\n"},
+      {"a county by one word, no municipality", QueryMode::kPlaceName, "昆山",
+       "1：江苏昆山 邮编：215300 区号：0512\r\n"},
+      {"a county's postcode", QueryMode::kPostcode, "362200",
+       "1：福建晋江 邮编：362200 区号：0595\r\n"},
+      {"a city before its counties", QueryMode::kAreaCode, "0579",
+       "1：浙江金华 邮编：321000 区号：0579\r\n"
+       "2：浙江婺城 邮编：321000 区号：0579\r\n"
+       "3：浙江金东 邮编：321000 区号：0579\r\n"
+       "4：浙江武义 邮编：321200 区号：0579\r\n"
+       "5：浙江浦江 邮编：322200 区号：0579\r\n"
+       "6：浙江磐安 邮编：322300 区号：0579\r\n"
+       "7：浙江兰溪 邮编：321100 区号：0579\r\n"
+       "8：浙江义乌 邮编：322000 区号：0579\r\n"
+       "9：浙江东阳 邮编：322100 区号：0579\r\n"
+       "10：浙江永康 邮编：321300 区号：0579\r\n"},
+      {"two districts of one name told apart", QueryMode::kPlaceName, "江苏 南京鼓楼",
+       "1：江苏南京 邮编：210000 区号：025\r\n2：江苏南京鼓楼 邮编：210000 区号：025\r\n"},
+      {"an unknown place", QueryMode::kPlaceName, "某地", "找不到符合的数据！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Answer(c.mode, c.input), c.answer);
+  }
+}
+
+}  // namespace
+}  // namespace guishudi::tools
