@@ -1,8 +1,9 @@
 // How long a conversion of the full-size sources takes: 200000 prefix lines
 // in "address.txt" and 3500 region lines, about the size of the real
-// national data, and again with the 400000 lines of "address_ext.txt". The fixed pause between the
-// scratch file and the database is left out (pause 0): the figure is the work the converter itself
-// does, and the pause is added to it where the figures are shown.
+// national data, and again with the 400000 lines of "address_ext.txt". The
+// fixed pause between the scratch file and the database is left out (pause
+// 0): the figure is the work the converter itself does, and the pause is
+// added to it where the figures are shown.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,8 +12,8 @@
 #include "bench/bench_data.h"
 #include "core/converter.h"
 #include "core/file_names.h"
-#include "core/source_lines.h"
 #include "core/source_parser.h"
+#include "core/source_reader.h"
 
 namespace guishudi {
 namespace {
@@ -39,20 +40,27 @@ void BM_ConvertDatabaseWithExtension(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertDatabaseWithExtension)->Unit(benchmark::kMillisecond);
 
+// One source read and parsed as the converter does it.
+template <typename Parser>
+auto ReadAndParse(const std::string& path) {
+  Parser parser;
+  const SourceReading reading = ReadSourceFile(
+      path, nullptr,
+      [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
+  return std::move(parser).Finish(reading);
+}
+
 // Reading and checking both sources only, nothing written.
 void BM_ParseSources(benchmark::State& state) {
   const bench::DataDir dir(bench::Sources::kPlain);
   for (auto _ : state) {
-    const auto prefixes = ReadWholeFile(dir.path() + std::string(files::kPrefixSource));
-    const auto regions = ReadWholeFile(dir.path() + std::string(files::kRegionSource));
-    if (!prefixes || !regions) {
-      state.SkipWithError("cannot read the sources");
-      break;
-    }
-    const PrefixSource parsed_prefixes = ParsePrefixSource(SplitLines(*prefixes));
-    const RegionSource parsed_regions = ParseRegionSource(SplitLines(*regions));
+    const PrefixSource parsed_prefixes =
+        ReadAndParse<PrefixSourceParser>(dir.path() + std::string(files::kPrefixSource));
+    const RegionSource parsed_regions =
+        ReadAndParse<RegionSourceParser>(dir.path() + std::string(files::kRegionSource));
     if (!parsed_prefixes.fault.ok() || !parsed_regions.fault.ok()) {
       state.SkipWithError("malformed sources");
+      break;
     }
     benchmark::DoNotOptimize(parsed_prefixes.texts.data());
     benchmark::DoNotOptimize(parsed_regions.records.data());

@@ -48,9 +48,11 @@ std::optional<std::string> AppDir(const Options& options) {
   return ResolveAppDir();
 }
 
-// Opens address.dat exactly as the window does at start-up. The window
-// stays silent when it cannot; a command line has to say why it gave no
-// answer, so this reports it.
+// Opens address.dat as the window does at start-up, but with a shared
+// lock: queries only read, so any number of them may run at once, while
+// the window and the converter, which hold it exclusively, still keep them
+// out. The window stays silent when it cannot open it; a command line has
+// to say why it gave no answer, so this reports it.
 std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
   const std::optional<std::string> dir = AppDir(options);
   if (!dir) {
@@ -59,18 +61,23 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
   }
   RemoveConversionLeftovers(*dir);
   const std::string path = *dir + std::string(files::kDatabase);
-  DataFile db = DataFile::Open(path);
+  DataFile db = DataFile::Open(path, DataFile::Lock::kShared);
   if (db.Usable()) return db;
 
   // The program's own words, always in UTF-8: they travel with a path,
   // which the file system gives in UTF-8.
+  if (db.HeldElsewhere()) {
+    const Conversion in_use = GbkToUtf8(DatabaseInUseNotice().text);
+    io.err << (in_use.ok() ? in_use.bytes : std::string("address.dat is in use")) << " (" << path
+           << ")\n";
+    return std::nullopt;
+  }
   const Conversion missing = GbkToUtf8(MissingDatabaseNotice().text);
   io.err << (missing.ok() ? missing.bytes : std::string("address.dat is missing")) << " (" << path
          << ")\n";
   if (FileExists(path)) {
     io.err << kProgram << path
-           << " exists but cannot be opened: it is not a readable regular file, or another "
-              "program holds it\n";
+           << " exists but cannot be opened: it is not a readable regular file\n";
   }
   return std::nullopt;
 }

@@ -7,13 +7,13 @@
 //   8           4 * (N+1)   prefix index: entry i is where prefix text i
 //                           starts; entry N is where the last one ends (= R)
 //   4N + 12     variable    the N prefix texts, back to back
-//   R           4           M, number of region records
+//   R           4           M, number of region records (kMaxRegionCount at most)
 //   R + 4       36 * M      region records, in source order
 //   R + 4 + 36M variable    optional: the extension for the 140-149 and
 //                           160-199 blocks, core/address_extension.h
 //
 // All integers are 32-bit little-endian two's complement unless noted; all
-// text is GBK exactly as it stood in the sources.
+// text is GBK as it stood in the sources (a UTF-8 source is converted).
 //
 // Prefix text: place name, a zero byte, card type (no terminator). An
 // unknown name is stored as two zero bytes, an unknown type as one zero
@@ -50,6 +50,10 @@ inline constexpr std::size_t kPrefixReadAreaSize = 100;
 inline constexpr std::size_t kMaxPrefixTextSize = kPrefixReadAreaSize - 1;
 
 inline constexpr std::size_t kRegionRecordSize = 36;
+// The most region records a file may hold: far above any real list (the
+// national data has some 3500), and small enough that one query's scan
+// and answer stay quick. A count above it is damage.
+inline constexpr std::int32_t kMaxRegionCount = 100000;
 inline constexpr std::size_t kNameAreaSize = 25;
 inline constexpr std::size_t kMaxProvinceAndCitySize = kNameAreaSize - 2;
 inline constexpr std::size_t kPostcodeOffset = 28;

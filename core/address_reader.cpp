@@ -52,7 +52,9 @@ RegionPlace LocateRegionSection(const DataFile& db, std::span<char> area) {
   if (!read) return {ReadFailure(code)};
   if (*read < 4) return {FileError::kDamaged};
   const std::int32_t record_count = DecodeFixed32(area.data());
-  if (record_count < 0) return {FileError::kDamaged};
+  // No sound file holds more records than the converter writes; a larger
+  // count, sparse file or not, would cost a query seconds and gigabytes.
+  if (record_count < 0 || record_count > format::kMaxRegionCount) return {FileError::kDamaged};
 
   const auto record_size = static_cast<std::int64_t>(format::kRegionRecordSize);
   const std::int64_t section_bytes = record_size * record_count;
@@ -104,6 +106,7 @@ PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   if (const FileError e = ReadFixed32At(db, format::kPrefixCountOffset, count); !e.ok()) {
     return Failed(e);
   }
+  if (count < 0) return Failed(FileError::kDamaged);
   if (entry >= count) return {};  // a shorter database: unknown, unknown
 
   // Both ends of the text in one read: entry i and entry i + 1 lie side by

@@ -41,8 +41,8 @@ struct PrefixLookup {
 
 // Reads prefix text `entry` (see format::PrefixEntry). An entry beyond the
 // file's own count N reads as unknown place and unknown type, so a database
-// built from fewer prefixes still answers. A text longer than the reading
-// area is cut to kMaxPrefixTextSize bytes.
+// built from fewer prefixes still answers; a negative N is damage. A text
+// longer than the reading area is cut to kMaxPrefixTextSize bytes.
 [[nodiscard]] PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry);
 
 // Region records are read in blocks of this many: about 256 KiB, so the
@@ -53,7 +53,8 @@ inline constexpr std::size_t kRegionRecordsPerBlock = 262144 / format::kRegionRe
 
 // Calls visit with each block of whole region records read, in file order:
 // a multiple of kRegionRecordSize bytes, valid only during the call. Gives
-// kDamaged, before visiting anything, when R or M point outside the file.
+// kDamaged, before visiting anything, when R or M point outside the file
+// or M is above format::kMaxRegionCount.
 [[nodiscard]] ReadStatus ScanRegionBlocks(const DataFile& db,
                                           const std::function<void(std::string_view)>& visit);
 

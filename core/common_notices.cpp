@@ -34,6 +34,10 @@ Notice MissingDatabaseNotice() {
   return {std::string(gbk::kMissingDatabaseText), {}, NoticeIcon::kNone};
 }
 
+Notice DatabaseInUseNotice() {
+  return {std::string(gbk::kDatabaseInUseText), {}, NoticeIcon::kNone};
+}
+
 Notice DamagedDatabaseNotice() {
   return {std::string(gbk::kDamagedDatabaseText), std::string(gbk::kErrorCaption),
           NoticeIcon::kWarning};

@@ -12,6 +12,9 @@ namespace guishudi {
 // There is no usable "address.dat" in the program directory.
 [[nodiscard]] Notice MissingDatabaseNotice();
 
+// "address.dat" is there, but another program holds it locked.
+[[nodiscard]] Notice DatabaseInUseNotice();
+
 // The notice given for a database whose structure contradicts itself.
 [[nodiscard]] Notice DamagedDatabaseNotice();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -15,8 +16,8 @@
 #include "core/gbk_texts.h"
 #include "core/little_endian.h"
 #include "core/output_file.h"
-#include "core/source_lines.h"
 #include "core/source_parser.h"
+#include "core/source_reader.h"
 
 namespace guishudi {
 namespace {
@@ -44,18 +45,14 @@ std::string FindRegionSource(const std::string& app_dir) {
   return {};
 }
 
-template <typename Source>
-Source LoadSource(const std::string& path, Source (*parse)(const std::vector<std::string_view>&),
-                  const FileCallGate& gate) {
-  FileError error;
-  const std::optional<std::string> bytes = ReadWholeFile(path, &gate, &error);
-  if (!bytes) {
-    Source source;
-    source.fault.kind = SourceFault::Kind::kUnreadable;
-    source.fault.read_error = error;
-    return source;
-  }
-  return parse(SplitLines(*bytes));
+// Reads and parses one source a line at a time: never held whole.
+template <typename Parser>
+auto LoadSource(const std::string& path, const FileCallGate& gate) {
+  Parser parser;
+  const SourceReading reading = ReadSourceFile(
+      path, &gate,
+      [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
+  return std::move(parser).Finish(reading);
 }
 
 // N, R and the prefix index: everything before the first prefix text.
@@ -171,56 +168,89 @@ std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSou
   return On(files::kDatabaseTemp, committed);
 }
 
-}  // namespace
+// How a conversion ended, and the one notice that says so.
+struct Outcome {
+  ConvertResult result = ConvertResult::kFailed;
+  Notice notice;
+};
 
-ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
-                              const NoticeSink& show, const ConvertOptions& options) {
+Outcome Refused(Notice notice) { return {ConvertResult::kRefused, std::move(notice)}; }
+
+// Everything but the notice and the reopening. Sets reopen once
+// data_handle has been closed.
+Outcome Convert(const std::string& app_dir, DataFile& data_handle, const ConvertOptions& options,
+                bool& reopen) {
   const std::string region_path = FindRegionSource(app_dir);
   if (region_path.empty()) {
-    Show(show, MissingRegionSourceNotice());
-    return ConvertResult::kRefused;
+    return Refused(MissingRegionSourceNotice());
   }
   const std::string prefix_path = app_dir + std::string(files::kPrefixSource);
   if (!FileExists(prefix_path)) {
-    Show(show, MissingPrefixSourceNotice());
-    return ConvertResult::kRefused;
+    return Refused(MissingPrefixSourceNotice());
   }
 
   // The sources are read and checked in full before anything is touched,
   // so a malformed one costs the user nothing.
-  const PrefixSource prefixes = LoadSource(prefix_path, &ParsePrefixSource, options.allow_call);
-  if (!prefixes.fault.ok()) {
-    Show(show, SourceFaultNotice(files::kPrefixSource, prefixes.fault));
-    return ConvertResult::kRefused;
-  }
-  const RegionSource regions = LoadSource(region_path, &ParseRegionSource, options.allow_call);
+  const PrefixSource prefixes = LoadSource<PrefixSourceParser>(prefix_path, options.allow_call);
+  if (!prefixes.fault.ok()) return Refused(SourceFaultNotice(files::kPrefixSource, prefixes.fault));
+  const RegionSource regions = LoadSource<RegionSourceParser>(region_path, options.allow_call);
   if (!regions.fault.ok()) {
-    Show(show, SourceFaultNotice(files::kRegionSourceGbk, regions.fault));
-    return ConvertResult::kRefused;
+    return Refused(SourceFaultNotice(files::kRegionSourceGbk, regions.fault));
   }
   // The third source is optional: without it the database is exactly the
   // plain one.
   const std::string extension_path = app_dir + std::string(files::kExtensionSource);
   std::optional<ExtensionSource> extension;
   if (FileExists(extension_path)) {
-    extension = LoadSource(extension_path, &ParseExtensionSource, options.allow_call);
+    extension = LoadSource<ExtensionSourceParser>(extension_path, options.allow_call);
     if (!extension->fault.ok()) {
-      Show(show, SourceFaultNotice(files::kExtensionSource, extension->fault));
-      return ConvertResult::kRefused;
+      return Refused(SourceFaultNotice(files::kExtensionSource, extension->fault));
     }
   }
 
   data_handle.Close();
-  const std::optional<Failure> failure = WriteDatabase(
-      app_dir, prefixes, regions, extension ? &extension->extension : nullptr, options);
-  if (failure) {
-    Show(show, FileErrorNotice(failure->file, failure->error));
-  } else {
-    Show(show, {std::string(gbk::kConvertedText), std::string(gbk::kConvertedCaption),
-                NoticeIcon::kInformation});
+  reopen = true;
+  if (const std::optional<Failure> failure = WriteDatabase(
+          app_dir, prefixes, regions, extension ? &extension->extension : nullptr, options)) {
+    return {ConvertResult::kFailed, FileErrorNotice(failure->file, failure->error)};
   }
-  data_handle = DataFile::Open(app_dir + std::string(files::kDatabase));
-  return failure ? ConvertResult::kFailed : ConvertResult::kConverted;
+  return {ConvertResult::kConverted,
+          {std::string(gbk::kConvertedText), std::string(gbk::kConvertedCaption),
+           NoticeIcon::kInformation}};
+}
+
+// The database opened again as at start-up. Between the rename and this,
+// a query of the command line may have opened the new file and hold it for
+// a moment: a new database is waited for a little before it is given up.
+DataFile Reopen(const std::string& path, bool is_new) {
+  constexpr int kAttempts = 50;
+  constexpr std::chrono::milliseconds kWait{20};
+  for (int attempt = 1;; ++attempt) {
+    DataFile db = DataFile::Open(path);
+    if (!is_new || !db.HeldElsewhere() || attempt == kAttempts) return db;
+    std::this_thread::sleep_for(kWait);
+  }
+}
+
+}  // namespace
+
+ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
+                              const NoticeSink& show, const ConvertOptions& options) {
+  bool reopen = false;
+  Outcome outcome;
+  try {
+    outcome = Convert(app_dir, data_handle, options, reopen);
+  } catch (const std::bad_alloc&) {
+    // Memory is bounded whatever the sources hold, but a process may be
+    // given less than that; what was written is removed on the way out.
+    outcome = {ConvertResult::kFailed, OutOfMemoryNotice()};
+  }
+  Show(show, outcome.notice);
+  if (reopen) {
+    data_handle = Reopen(app_dir + std::string(files::kDatabase),
+                         outcome.result == ConvertResult::kConverted);
+  }
+  return outcome.result;
 }
 
 void RemoveConversionLeftovers(const std::string& app_dir) {

@@ -5,9 +5,11 @@
 //
 // The sources are read and checked in full before anything is touched; a
 // missing or malformed source is refused with a notice that says which file
-// and line is at fault. The new database is written under a temporary name
-// beside the old one, flushed to the disk and only then renamed over it, so
-// a conversion that fails part-way leaves the old database as it was.
+// and line is at fault. A source may be GBK or UTF-8 (source_encoding.h),
+// and is read in bounded pieces (source_reader.h). The new database is
+// written under a temporary name beside the old one, flushed to the disk
+// and only then renamed over it, so a conversion that fails part-way leaves
+// the old database as it was.
 #pragma once
 
 #include <chrono>
@@ -58,7 +60,8 @@ struct ConvertOptions {
 //  - otherwise the success notice; kConverted.
 // A refused conversion leaves data_handle as it was. Otherwise data_handle
 // is closed while the files are written and, after the notice, reopened as
-// at start-up on whichever database is then in place.
+// at start-up on whichever database is then in place. A conversion that
+// runs out of memory fails, with a notice that says so.
 [[nodiscard]] ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                                             const NoticeSink& show,
                                             const ConvertOptions& options = {});

@@ -1,49 +1,20 @@
 #include "core/converter_notices.h"
 
 #include <cerrno>
+#include <vector>
 
+#include "core/address_format.h"
 #include "core/converter_texts.h"
 #include "core/extension_texts.h"
 #include "core/gbk_texts.h"
+#include "core/source_reader.h"
+#include "core/text.h"
 
 namespace guishudi {
 namespace {
 
 Notice ErrorNotice(std::string text) {
   return {std::move(text), std::string(gbk::kErrorCaption), NoticeIcon::kStop};
-}
-
-std::string_view SourceFaultText(SourceFault::Kind kind) {
-  using Kind = SourceFault::Kind;
-  switch (kind) {
-    case Kind::kUnreadable:
-      return gbk::kSourceUnreadableText;
-    case Kind::kEmpty:
-      return gbk::kSourceEmptyText;
-    case Kind::kCountOutOfRange:
-      return gbk::kPrefixCountOutOfRangeText;
-    case Kind::kCountNotPositive:
-      return gbk::kCountNotPositiveText;
-    case Kind::kCountMismatch:
-      return gbk::kCountMismatchText;
-    case Kind::kTooFewSeparators:
-      return gbk::kTooFewSeparatorsText;
-    case Kind::kPrefixTextTooLong:
-      return gbk::kPrefixTextTooLongText;
-    case Kind::kNamesTooLong:
-      return gbk::kNamesTooLongText;
-    case Kind::kExtensionCountOutOfRange:
-      return gbk::kExtensionCountOutOfRangeText;
-    case Kind::kPrefixOutOfRange:
-      return gbk::kExtensionPrefixOutOfRangeText;
-    case Kind::kPrefixRepeated:
-      return gbk::kPrefixRepeatedText;
-    case Kind::kPrefixFalling:
-      return gbk::kPrefixFallingText;
-    case Kind::kNone:
-      break;
-  }
-  return {};
 }
 
 std::string_view FileErrorText(FileError::Kind kind) {
@@ -66,7 +37,7 @@ std::string_view FileErrorText(FileError::Kind kind) {
   return {};
 }
 
-// The two causes a user can do something about.
+// The causes a user can do something about.
 std::string_view ErrorDetail(int code) {
   switch (code) {
     case ENOSPC:
@@ -76,21 +47,107 @@ std::string_view ErrorDetail(int code) {
     case EPERM:
     case EROFS:
       return gbk::kNoPermissionDetail;
+    case ELOOP:
+      return gbk::kSymlinkDetail;
+    case EMLINK:
+      return gbk::kHardLinkDetail;
+    case EEXIST:
+      return gbk::kForeignFileDetail;
     default:
       return {};
   }
 }
 
+// A field as a notice quotes it: whole characters, cut short with "…"
+// when it is long (a line may be thousands of bytes).
+std::string Quoted(std::string_view field) {
+  constexpr std::size_t kMaxQuoted = 20;
+  if (field.size() <= kMaxQuoted) return std::string(field);
+  return std::string(CutToWholeCharacters(field, kMaxQuoted)) + std::string(gbk::kEllipsis);
+}
+
+std::string Number(std::int64_t value) { return std::to_string(value); }
+
 }  // namespace
 
 Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault) {
-  const std::string line = std::to_string(fault.line);
-  const std::string header_count = std::to_string(fault.header_count);
-  const std::string counted = std::to_string(fault.counted_lines);
-  const std::string prefix = std::to_string(fault.prefix);
-  const std::string previous = std::to_string(fault.previous_prefix);
-  return ErrorNotice(FillText(SourceFaultText(fault.kind),
-                              {file_name, line, header_count, counted, prefix, previous}));
+  using Kind = SourceFault::Kind;
+  const std::string line = Number(static_cast<std::int64_t>(fault.line));
+  const std::string header_count = Number(fault.header_count);
+  const std::string counted = Number(static_cast<std::int64_t>(fault.counted_lines));
+  const std::string found = Quoted(fault.found);
+  const auto notice = [&](std::string_view text,
+                          std::initializer_list<std::string_view> more = {}) {
+    std::vector<std::string_view> values{file_name, line};
+    values.insert(values.end(), more);
+    return ErrorNotice(FillText(text, values));
+  };
+  switch (fault.kind) {
+    case Kind::kUnreadable:
+      return notice(gbk::kSourceUnreadableText);
+    case Kind::kTooLarge:
+      return notice(gbk::kSourceTooLargeText, {Number(kMaxSourceSize)});
+    case Kind::kLineTooLong:
+      return notice(gbk::kLineTooLongText, {Number(static_cast<std::int64_t>(kMaxSourceLineSize))});
+    case Kind::kUtf16:
+      return notice(gbk::kUtf16Text);
+    case Kind::kBadEncoding:
+      return notice(gbk::kBadEncodingText);
+    case Kind::kNotInGbk:
+      return notice(gbk::kNotInGbkText);
+    case Kind::kEmpty:
+      return notice(gbk::kSourceEmptyText);
+    case Kind::kHeaderWithoutStar:
+      return notice(gbk::kHeaderWithoutStarText);
+    case Kind::kHeaderCountNotInteger:
+      return notice(gbk::kHeaderCountNotIntegerText, {found});
+    case Kind::kCountOutOfRange:
+      return notice(gbk::kPrefixCountOutOfRangeText, {header_count});
+    case Kind::kCountNotPositive:
+      return notice(gbk::kCountNotPositiveText, {header_count});
+    case Kind::kRegionCountOutOfRange:
+      return notice(gbk::kRegionCountOutOfRangeText,
+                    {header_count, Number(format::kMaxRegionCount)});
+    case Kind::kCountMismatch:
+      if (fault.zero_byte_line != 0) {
+        return notice(
+            gbk::kCountMismatchAtZeroByteText,
+            {header_count, counted, Number(static_cast<std::int64_t>(fault.zero_byte_line))});
+      }
+      return notice(gbk::kCountMismatchText, {header_count, counted});
+    case Kind::kTooFewSeparators:
+      return notice(gbk::kTooFewSeparatorsText);
+    case Kind::kWrongPrefix:
+      return notice(gbk::kWrongPrefixText, {found, Number(fault.expected_prefix)});
+    case Kind::kPrefixTextTooLong:
+      return notice(gbk::kPrefixTextTooLongText,
+                    {Number(static_cast<std::int64_t>(format::kMaxPrefixTextSize))});
+    case Kind::kNamesTooLong:
+      return notice(gbk::kNamesTooLongText);
+    case Kind::kBadPostcode:
+      return notice(gbk::kBadPostcodeText, {found, Number(0), Number(kMaxPostcode)});
+    case Kind::kBadAreaCode:
+      return notice(gbk::kBadAreaCodeText, {found, Number(kMinAreaCode), Number(kMaxAreaCode)});
+    case Kind::kExtensionCountOutOfRange:
+      return notice(gbk::kExtensionCountOutOfRangeText, {header_count});
+    case Kind::kPrefixOutOfRange:
+      return notice(gbk::kExtensionPrefixOutOfRangeText);
+    case Kind::kPrefixRepeated:
+    case Kind::kPrefixFalling: {
+      // The two prefixes are %5 and %6 of the extension's texts.
+      const std::string_view text =
+          fault.kind == Kind::kPrefixRepeated ? gbk::kPrefixRepeatedText : gbk::kPrefixFallingText;
+      return notice(text,
+                    {header_count, counted, Number(fault.prefix), Number(fault.previous_prefix)});
+    }
+    case Kind::kNone:
+      break;
+  }
+  return ErrorNotice({});
+}
+
+Notice OutOfMemoryNotice() {
+  return ErrorNotice(FillText(gbk::kConvertFailedText, {gbk::kOutOfMemoryReason}));
 }
 
 Notice FileErrorNotice(std::string_view file_name, const FileError& error) {

@@ -19,4 +19,8 @@ namespace guishudi {
 // was left as it was. REQUIRES: !error.ok().
 [[nodiscard]] Notice FileErrorNotice(std::string_view file_name, const FileError& error);
 
+// That the conversion ran out of memory, and that the old database was
+// left as it was.
+[[nodiscard]] Notice OutOfMemoryNotice();
+
 }  // namespace guishudi

@@ -16,7 +16,8 @@ DataFile::~DataFile() { Close(); }
 DataFile::DataFile(DataFile&& other) noexcept
     : state_(std::exchange(other.state_, State::kUnusable)),
       fd_(std::exchange(other.fd_, -1)),
-      gate_(std::exchange(other.gate_, nullptr)) {}
+      gate_(std::exchange(other.gate_, nullptr)),
+      held_elsewhere_(std::exchange(other.held_elsewhere_, false)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
@@ -24,11 +25,12 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
     state_ = std::exchange(other.state_, State::kUnusable);
     fd_ = std::exchange(other.fd_, -1);
     gate_ = std::exchange(other.gate_, nullptr);
+    held_elsewhere_ = std::exchange(other.held_elsewhere_, false);
   }
   return *this;
 }
 
-DataFile DataFile::Open(const std::string& path, const FileCallGate* gate) {
+DataFile DataFile::Open(const std::string& path, Lock lock, const FileCallGate* gate) {
   DataFile file;
   file.state_ = State::kUnusable;
   file.gate_ = gate;
@@ -39,7 +41,13 @@ DataFile DataFile::Open(const std::string& path, const FileCallGate* gate) {
 
   // Only a regular file is a database; a directory of that name is not.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return file;
+  }
+  const int operation = lock == Lock::kShared ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, operation | LOCK_NB) != 0) {
+    file.held_elsewhere_ = errno == EWOULDBLOCK;
     ::close(fd);
     return file;
   }

@@ -16,13 +16,16 @@ namespace guishudi {
 // on: not yet opened (before start-up), open, and unusable (opening failed,
 // or the handle was closed).
 //
-// Opening is read-only, only for a file that already exists, and exclusive:
-// the file is locked with a non-blocking exclusive lock, so a second process
-// that tries to open it while this one holds it fails at once instead of
-// waiting. Reads are positioned and never depend on a file position.
+// Opening is read-only, only for a regular file that already exists, and
+// locked without waiting: exclusively by the window and the converter, so
+// that a second process that tries to open it while one of them holds it
+// fails at once; shared by a read-only query of the command line, so that
+// many of those may run side by side. Reads are positioned and never
+// depend on a file position.
 class DataFile {
  public:
   enum class State { kNotOpened, kOpen, kUnusable };
+  enum class Lock { kExclusive, kShared };
 
   DataFile() = default;
   ~DataFile();
@@ -34,7 +37,11 @@ class DataFile {
   // Opens path as described above; on any failure the result is unusable.
   // gate, when given, is asked before every read (a test seam); it must
   // outlive the handle.
-  [[nodiscard]] static DataFile Open(const std::string& path, const FileCallGate* gate = nullptr);
+  [[nodiscard]] static DataFile Open(const std::string& path, const FileCallGate* gate = nullptr) {
+    return Open(path, Lock::kExclusive, gate);
+  }
+  [[nodiscard]] static DataFile Open(const std::string& path, Lock lock,
+                                     const FileCallGate* gate = nullptr);
 
   // Closes the file if it is open; the handle is unusable afterwards.
   void Close();
@@ -42,6 +49,9 @@ class DataFile {
   [[nodiscard]] State state() const { return state_; }
   // A query may read the file only when this is true.
   [[nodiscard]] bool Usable() const { return state_ == State::kOpen; }
+  // True when opening failed only because another holder has the file
+  // locked: the database is there, but in use.
+  [[nodiscard]] bool HeldElsewhere() const { return held_elsewhere_; }
 
   // The file's current size in bytes, or nothing when it cannot be told;
   // error_code, when given, then receives the errno.
@@ -58,6 +68,7 @@ class DataFile {
   State state_ = State::kNotOpened;
   int fd_ = -1;
   const FileCallGate* gate_ = nullptr;
+  bool held_elsewhere_ = false;
 };
 
 // The directory part of path: everything up to and including its last '/',

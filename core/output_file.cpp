@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/data_file.h"
+#include "core/leftover_file.h"
 
 namespace guishudi {
 namespace {
@@ -22,16 +23,6 @@ void SyncDirectoryOf(const std::string& path) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-// True when path still names the file open at fd. A lock is taken on the
-// file, but a name is what gets written or removed: once another process
-// has removed or replaced that name, the lock guards nothing.
-bool StillNamed(int fd, const std::string& path) {
-  struct stat held {};
-  struct stat named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -54,16 +45,19 @@ FileError OutputFile::Open() {
   if (const int refused = RefusedWith(gate_, FileCall::kCreate)) {
     return Fail(FileError::Kind::kCreate, refused);
   }
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (const FileError e = ClearLeftover(path_); !e.ok()) return Fail(e.kind, e.code);
+  // Created new, never opened through a link or over a file of someone
+  // else's: what is written here can land nowhere but in this name.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) return Fail(FileError::Kind::kCreate, errno);
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int code = errno;
     return Fail(code == EWOULDBLOCK ? FileError::Kind::kInUse : FileError::Kind::kCreate, code);
   }
-  // The holder we waited for may have removed the name meanwhile.
+  // Another conversion's clean-up may have taken the new file for a
+  // leftover before it was locked, and removed its name.
   if (!StillNamed(fd_, path_)) return Fail(FileError::Kind::kInUse, 0);
   owned_ = true;
-  if (::ftruncate(fd_, 0) != 0) return Fail(FileError::Kind::kCreate, errno);
   return {};
 }
 
@@ -129,9 +123,16 @@ FileError OutputFile::CommitAs(const std::string& target) {
     return Fail(FileError::Kind::kWrite, refused);
   }
   if (::fsync(fd_) != 0) return Fail(FileError::Kind::kWrite, errno);
+  // The old file's owner and mode, where this process may give them: a
+  // conversion run as root must not leave its owner a file it cannot open.
+  // The owner first, since changing it clears the set-id bits. Neither is
+  // a reason to fail.
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ::fchmod(fd_, old.st_mode & 07777);  // a different mode is no reason to fail
+  if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+      // Only root may give a file away; anyone else keeps it as theirs.
+    }
+    ::fchmod(fd_, old.st_mode & 07777);
   }
   if (const int refused = RefusedWith(gate_, FileCall::kRename)) {
     return Fail(FileError::Kind::kReplace, refused);
@@ -151,8 +152,21 @@ FileLock::~FileLock() {
 }
 
 FileError FileLock::Acquire(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  // The database is replaced by a rename, which would put a regular file
+  // where a link stood; a link is refused instead, so that nobody is
+  // surprised by either where it pointed or by it being gone.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return {FileError::Kind::kReplace, ELOOP};
+    return {};
+  }
+  // Only a regular file can be held; a named pipe or a directory there is
+  // left to the rename, which replaces the one and fails on the other.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return {};
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int code = errno;
     ::close(fd);
@@ -164,17 +178,6 @@ FileError FileLock::Acquire(const std::string& path) {
   return {};
 }
 
-void RemoveAbandonedFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  // A writer holds its file locked from creation to removal, so a lock that
-  // can be taken means the one that made the file is gone.
-  struct stat held {};
-  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      StillNamed(fd, path)) {
-    ::unlink(path.c_str());
-  }
-  ::close(fd);
-}
+void RemoveAbandonedFile(const std::string& path) { (void)ClearLeftover(path); }
 
 }  // namespace guishudi

@@ -31,7 +31,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the file, or takes over one left behind, locks it and empties it.
+  // Creates the file new and locks it. A file left under the name by a
+  // killed conversion is removed first; anything else there (a link, a
+  // file with other links, one another conversion holds) is left alone and
+  // the open fails (see ClearLeftover).
   [[nodiscard]] FileError Open();
 
   // Buffered; the first error sticks and every later call gives it again.
@@ -42,7 +45,8 @@ class OutputFile {
   [[nodiscard]] FileError ReadAt(std::int64_t offset, std::span<char> out) const;
 
   // Flushes the file to the disk and renames it over target in one step,
-  // keeping target's permissions; then the directory entry is flushed too.
+  // keeping target's mode, and its owner where the process may give it;
+  // then the directory entry is flushed too.
   // On failure target is untouched and this file is still removed later.
   [[nodiscard]] FileError CommitAs(const std::string& target);
 
@@ -71,9 +75,10 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // kInUse when another holder has the file locked. When there is no file
-  // at path, or it cannot be opened, there is nothing to guard and the
-  // result is ok, holding nothing.
+  // kInUse when another holder has the file locked; kReplace with ELOOP
+  // when path is a symbolic link, which is never replaced. When there is
+  // no regular file at path, or it cannot be opened, there is nothing to
+  // guard and the result is ok, holding nothing. Never waits.
   [[nodiscard]] FileError Acquire(const std::string& path);
 
  private:
@@ -82,7 +87,8 @@ class FileLock {
 
 // Removes the regular file at path if no OutputFile holds it any more: one
 // left behind by a process that was killed while writing it. A symbolic
-// link, or a file a living writer still holds, is left alone.
+// link, a file with other links, or a file a living writer still holds, is
+// left alone.
 void RemoveAbandonedFile(const std::string& path);
 
 }  // namespace guishudi

@@ -15,7 +15,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const FileCall
     if (error != nullptr) *error = {FileError::Kind::kRead, code};
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(errno);
   int code = 0;
   std::optional<std::string> content;

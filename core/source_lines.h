@@ -1,5 +1,6 @@
-// Loading a GBK source text and cutting it into lines, the way the text
-// sources of the converter have always been read.
+// Loading a GBK source text whole and cutting it into lines, by the line
+// rules of the converter's sources. The converter itself reads them in
+// bounded pieces (source_reader.h); this is for a text already in memory.
 #pragma once
 
 #include <optional>

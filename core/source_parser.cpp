@@ -11,25 +11,77 @@
 namespace guishudi {
 namespace {
 
-SourceFault LineFault(SourceFault::Kind kind, std::size_t index) {
+SourceFault LineFault(SourceFault::Kind kind, std::size_t line, std::string_view found = {}) {
   SourceFault fault;
   fault.kind = kind;
-  fault.line = index + 1;
+  fault.line = line;
+  fault.found = std::string(found);
   return fault;
 }
 
 // A fault of the header line, with the counts its notice names.
 SourceFault CountFault(SourceFault::Kind kind, std::int32_t header_count,
                        std::size_t counted_lines) {
-  SourceFault fault = LineFault(kind, 0);
+  SourceFault fault = LineFault(kind, 1);
   fault.header_count = header_count;
   fault.counted_lines = counted_lines;
   return fault;
 }
 
+// What only the end of a source shows, once its lines were taken without
+// fault: the reading's own fault, no line at all, or a header count that is
+// not the number of lines counted.
+SourceFault EndFault(const SourceReading& reading, bool started, std::int32_t count,
+                     std::size_t counted) {
+  if (!reading.fault.ok()) return reading.fault;
+  SourceFault fault;
+  if (!started) {
+    fault.kind = SourceFault::Kind::kEmpty;
+  } else if (counted != static_cast<std::size_t>(count)) {
+    fault = CountFault(SourceFault::Kind::kCountMismatch, count, counted);
+    fault.zero_byte_line = reading.zero_byte_line;
+  }
+  return fault;
+}
+
+// The count of a header line, or the fault that says what was read instead.
+struct Header {
+  std::int32_t count = 0;
+  SourceFault fault;
+};
+
+Header ReadHeader(std::string_view line) {
+  line = Trim(line);
+  const std::size_t star = line.find(kFieldSeparator);
+  if (star == std::string_view::npos) {
+    return {0, LineFault(SourceFault::Kind::kHeaderWithoutStar, 1)};
+  }
+  const std::string_view text = line.substr(0, star);
+  const std::optional<std::int32_t> count = ReadInteger(text);
+  if (!count) return {0, LineFault(SourceFault::Kind::kHeaderCountNotInteger, 1, text)};
+  return {*count, {}};
+}
+
+// A value of the source, or nothing for unknown: only the exact bytes
+// "未知" ("未知 " is an ordinary name), and for a place name also an empty
+// field. An empty name would be stored as one zero byte before the type,
+// which the reading rule takes for an unknown name and so reads the type
+// from its second byte on.
 std::optional<std::string_view> KnownOrNothing(std::string_view value) {
-  // Only the exact bytes mean unknown; "未知 " is an ordinary name.
   if (value == gbk::kUnknown) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string_view> KnownPlaceOrNothing(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  return KnownOrNothing(value);
+}
+
+// A field read as an integer within [low, high], or nothing.
+std::optional<std::int32_t> IntegerWithin(std::string_view field, std::int32_t low,
+                                          std::int32_t high) {
+  const std::optional<std::int32_t> value = ReadInteger(field);
+  if (!value || *value < low || *value > high) return std::nullopt;
   return value;
 }
 
@@ -37,15 +89,24 @@ using Fields = std::array<std::string_view, 4>;
 
 // Appends the stored text of a counted line to dst, or refuses one the
 // reading area cannot hold.
-SourceFault AppendLineText(std::string& dst, const Fields& fields, std::size_t index) {
+SourceFault AppendLineText(std::string& dst, const Fields& fields, std::size_t number) {
   const std::size_t start = dst.size();
-  // An empty name is stored as a name of length zero: one zero byte, then
-  // the type. The encoder decides the size; the reader's limit checks it.
-  format::AppendPrefixText(dst, KnownOrNothing(fields[2]), KnownOrNothing(fields[3]));
+  format::AppendPrefixText(dst, KnownPlaceOrNothing(fields[2]), KnownOrNothing(fields[3]));
   if (dst.size() - start > format::kMaxPrefixTextSize) {
-    return LineFault(SourceFault::Kind::kPrefixTextTooLong, index);
+    return LineFault(SourceFault::Kind::kPrefixTextTooLong, number);
   }
   return {};
+}
+
+// The header of a prefix source: its count, within 1 to max_count (else a
+// fault of kind out_of_range).
+Header ReadPrefixHeader(std::string_view line, std::int32_t max_count,
+                        SourceFault::Kind out_of_range) {
+  Header header = ReadHeader(line);
+  if (header.fault.ok() && (header.count <= 0 || header.count > max_count)) {
+    header.fault = CountFault(out_of_range, header.count, 0);
+  }
+  return header;
 }
 
 // The prefix field of "address_ext.txt": exactly seven digits, within the
@@ -59,37 +120,6 @@ std::optional<std::int32_t> ExtensionPrefix(std::string_view field) {
   }
   if (!format::ExtensionSlotOf(prefix)) return std::nullopt;
   return prefix;
-}
-
-// The walk both prefix sources share: the header count within 1 to
-// max_count (else count_fault), handed to start; then take(index, fields)
-// for each counted line in order, which may refuse it with a fault; then
-// the count check. Gives the first fault found.
-template <typename Start, typename Take>
-SourceFault ReadPrefixLines(const std::vector<std::string_view>& lines, std::int32_t max_count,
-                            SourceFault::Kind count_fault, const Start& start, const Take& take) {
-  if (lines.empty()) {
-    SourceFault fault;
-    fault.kind = SourceFault::Kind::kEmpty;
-    return fault;
-  }
-  const std::int32_t count = HeaderCount(lines[0]);
-  if (count <= 0 || count > max_count) return CountFault(count_fault, count, 0);
-  start(count);
-
-  std::size_t counted = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i]);
-    if (line.size() < kMinPrefixLineSize) continue;
-    const std::optional<Fields> fields = SplitFields(line);
-    if (!fields) return LineFault(SourceFault::Kind::kTooFewSeparators, i);
-    if (SourceFault fault = take(i, *fields); !fault.ok()) return fault;
-    ++counted;
-  }
-  if (counted != static_cast<std::size_t>(count)) {
-    return CountFault(SourceFault::Kind::kCountMismatch, count, counted);
-  }
-  return {};
 }
 
 }  // namespace
@@ -113,97 +143,185 @@ std::int32_t HeaderCount(std::string_view line) {
   return ReadIntegerOr(line.substr(0, star), 0);
 }
 
+bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
+  if (!source_.fault.ok()) return false;
+  if (!started_) {
+    started_ = true;
+    const Header header =
+        ReadPrefixHeader(raw, format::kCompletePrefixCount, SourceFault::Kind::kCountOutOfRange);
+    source_.fault = header.fault;
+    if (!source_.fault.ok()) return false;
+    count_ = header.count;
+    source_.ends.reserve(static_cast<std::size_t>(count_));
+    // Room for the longest texts the count allows, so that the texts never
+    // move while they grow: room not written to is never given memory.
+    source_.texts.reserve(static_cast<std::size_t>(count_) * format::kMaxPrefixTextSize);
+    return true;
+  }
+
+  const std::string_view line = Trim(raw);
+  if (line.size() < kMinPrefixLineSize) return true;
+  const auto fields = SplitFields(line);
+  if (!fields) {
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
+    return false;
+  }
+  // Position gives the prefix; the first field says which one the line
+  // means, and a line missing or out of place would move every later one.
+  // A line past the last entry is refused by its count.
+  const std::optional<std::int32_t> expected =
+      format::EntryPrefix(static_cast<std::int32_t>(counted_));
+  if (expected && ReadInteger((*fields)[0]) != *expected) {
+    source_.fault = LineFault(SourceFault::Kind::kWrongPrefix, number, (*fields)[0]);
+    source_.fault.expected_prefix = *expected;
+    return false;
+  }
+  const std::size_t start = source_.texts.size();
+  source_.fault = AppendLineText(source_.texts, *fields, number);
+  if (!source_.fault.ok()) return false;
+  // Lines beyond the header's count are checked and counted, not kept:
+  // the count is refused anyway, and memory stays within the count's.
+  if (counted_ < static_cast<std::size_t>(count_)) {
+    source_.ends.push_back(static_cast<std::uint32_t>(source_.texts.size()));
+  } else {
+    source_.texts.resize(start);
+  }
+  ++counted_;
+  return true;
+}
+
+PrefixSource PrefixSourceParser::Finish(const SourceReading& reading) && {
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  return std::move(source_);
+}
+
+bool ExtensionSourceParser::Take(std::size_t number, std::string_view raw) {
+  if (!source_.fault.ok()) return false;
+  if (!started_) {
+    started_ = true;
+    const Header header = ReadPrefixHeader(raw, format::kExtensionPrefixCount,
+                                           SourceFault::Kind::kExtensionCountOutOfRange);
+    source_.fault = header.fault;
+    count_ = header.count;
+    return source_.fault.ok();
+  }
+
+  const std::string_view line = Trim(raw);
+  if (line.size() < kMinPrefixLineSize) return true;
+  const auto fields = SplitFields(line);
+  if (!fields) {
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
+    return false;
+  }
+  const std::optional<std::int32_t> prefix = ExtensionPrefix((*fields)[0]);
+  if (!prefix) {
+    source_.fault = LineFault(SourceFault::Kind::kPrefixOutOfRange, number, (*fields)[0]);
+    return false;
+  }
+  if (previous_ && *prefix <= *previous_) {
+    source_.fault = LineFault(*prefix == *previous_ ? SourceFault::Kind::kPrefixRepeated
+                                                    : SourceFault::Kind::kPrefixFalling,
+                              number);
+    source_.fault.prefix = *prefix;
+    source_.fault.previous_prefix = *previous_;
+    return false;
+  }
+  previous_ = prefix;
+  text_.clear();
+  source_.fault = AppendLineText(text_, *fields, number);
+  if (!source_.fault.ok()) return false;
+  // As in "address.txt", lines beyond the header's count are checked and
+  // counted, not kept.
+  if (counted_ < static_cast<std::size_t>(count_)) source_.extension.Add(*prefix, text_);
+  ++counted_;
+  return true;
+}
+
+ExtensionSource ExtensionSourceParser::Finish(const SourceReading& reading) && {
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  return std::move(source_);
+}
+
+bool RegionSourceParser::Take(std::size_t number, std::string_view raw) {
+  if (!source_.fault.ok()) return false;
+  if (!started_) {
+    started_ = true;
+    const Header header = ReadHeader(raw);
+    if (!header.fault.ok()) {
+      source_.fault = header.fault;
+    } else if (header.count <= 0) {
+      source_.fault = CountFault(SourceFault::Kind::kCountNotPositive, header.count, 0);
+    } else if (header.count > format::kMaxRegionCount) {
+      source_.fault = CountFault(SourceFault::Kind::kRegionCountOutOfRange, header.count, 0);
+    }
+    if (!source_.fault.ok()) return false;
+    count_ = header.count;
+    // A few MB at most, for the largest count allowed.
+    source_.records.reserve(static_cast<std::size_t>(count_) * format::kRegionRecordSize);
+    return true;
+  }
+
+  const std::string_view line = Trim(raw);
+  if (line.size() < kMinRegionLineSize) return true;
+  const auto fields = SplitFields(line);
+  if (!fields) {
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
+    return false;
+  }
+  const auto& [province, city, postcode_field, area_code_field] = *fields;
+  if (province.size() + city.size() > format::kMaxProvinceAndCitySize) {
+    source_.fault = LineFault(SourceFault::Kind::kNamesTooLong, number);
+    return false;
+  }
+  const auto postcode = IntegerWithin(postcode_field, 0, kMaxPostcode);
+  if (!postcode) {
+    source_.fault = LineFault(SourceFault::Kind::kBadPostcode, number, postcode_field);
+    return false;
+  }
+  const auto area_code = IntegerWithin(area_code_field, kMinAreaCode, kMaxAreaCode);
+  if (!area_code) {
+    source_.fault = LineFault(SourceFault::Kind::kBadAreaCode, number, area_code_field);
+    return false;
+  }
+  if (counted_ < static_cast<std::size_t>(count_)) {
+    std::array<char, format::kRegionRecordSize> record{};
+    format::EncodeRegionRecord(record.data(), province, city, *postcode,
+                               static_cast<std::int16_t>(*area_code));
+    source_.records.append(record.data(), record.size());
+  }
+  ++counted_;
+  return true;
+}
+
+RegionSource RegionSourceParser::Finish(const SourceReading& reading) && {
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  if (source_.fault.ok()) source_.count = count_;
+  return std::move(source_);
+}
+
+namespace {
+
+template <typename Parser>
+auto ParseLines(const std::vector<std::string_view>& lines) {
+  Parser parser;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!parser.Take(i + 1, lines[i])) break;
+  }
+  return std::move(parser).Finish();
+}
+
+}  // namespace
+
 PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
-  PrefixSource source;
-  const auto reserve = [&](std::int32_t count) {
-    source.ends.reserve(static_cast<std::size_t>(count));
-    // Enough for the texts of the real data, where a place name and a card
-    // type take about twenty bytes together.
-    source.texts.reserve(static_cast<std::size_t>(count) * 24);
-  };
-  const auto take = [&](std::size_t index, const Fields& fields) {
-    SourceFault fault = AppendLineText(source.texts, fields, index);
-    if (fault.ok()) source.ends.push_back(static_cast<std::uint32_t>(source.texts.size()));
-    return fault;
-  };
-  source.fault = ReadPrefixLines(lines, format::kCompletePrefixCount,
-                                 SourceFault::Kind::kCountOutOfRange, reserve, take);
-  return source;
+  return ParseLines<PrefixSourceParser>(lines);
 }
 
 ExtensionSource ParseExtensionSource(const std::vector<std::string_view>& lines) {
-  ExtensionSource source;
-  std::optional<std::int32_t> previous;
-  std::string text;
-  const auto take = [&](std::size_t index, const Fields& fields) {
-    const std::optional<std::int32_t> prefix = ExtensionPrefix(fields[0]);
-    if (!prefix) return LineFault(SourceFault::Kind::kPrefixOutOfRange, index);
-    if (previous && *prefix <= *previous) {
-      SourceFault fault = LineFault(*prefix == *previous ? SourceFault::Kind::kPrefixRepeated
-                                                         : SourceFault::Kind::kPrefixFalling,
-                                    index);
-      fault.prefix = *prefix;
-      fault.previous_prefix = *previous;
-      return fault;
-    }
-    previous = prefix;
-    text.clear();
-    SourceFault fault = AppendLineText(text, fields, index);
-    if (fault.ok()) source.extension.Add(*prefix, text);
-    return fault;
-  };
-  source.fault = ReadPrefixLines(
-      lines, format::kExtensionPrefixCount, SourceFault::Kind::kExtensionCountOutOfRange,
-      [](std::int32_t) {}, take);
-  return source;
+  return ParseLines<ExtensionSourceParser>(lines);
 }
 
 RegionSource ParseRegionSource(const std::vector<std::string_view>& lines) {
-  RegionSource source;
-  if (lines.empty()) {
-    source.fault.kind = SourceFault::Kind::kEmpty;
-    return source;
-  }
-  const std::int32_t count = HeaderCount(lines[0]);
-  if (count <= 0) {
-    source.fault = CountFault(SourceFault::Kind::kCountNotPositive, count, 0);
-    return source;
-  }
-  // The header is not trusted for the size: the lines are.
-  source.records.reserve(std::min(static_cast<std::size_t>(count), lines.size()) *
-                         format::kRegionRecordSize);
-
-  std::size_t counted = 0;
-  std::array<char, format::kRegionRecordSize> record{};
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i]);
-    if (line.size() < kMinRegionLineSize) continue;
-    const auto fields = SplitFields(line);
-    if (!fields) {
-      source.fault = LineFault(SourceFault::Kind::kTooFewSeparators, i);
-      return source;
-    }
-    const auto& [province, city, postcode, area_code] = *fields;
-    if (province.size() + city.size() > format::kMaxProvinceAndCitySize) {
-      source.fault = LineFault(SourceFault::Kind::kNamesTooLong, i);
-      return source;
-    }
-    // Only the low 16 bits of the area code are stored.
-    const auto area_bits =
-        static_cast<std::uint16_t>(ReadIntegerOr(area_code, kDefaultAreaCode) & 0xFFFF);
-    format::EncodeRegionRecord(record.data(), province, city,
-                               ReadIntegerOr(postcode, kDefaultPostcode),
-                               static_cast<std::int16_t>(area_bits));
-    source.records.append(record.data(), record.size());
-    ++counted;
-  }
-
-  if (counted != static_cast<std::size_t>(count)) {
-    source.fault = CountFault(SourceFault::Kind::kCountMismatch, count, counted);
-    return source;
-  }
-  source.count = count;
-  return source;
+  return ParseLines<RegionSourceParser>(lines);
 }
 
 }  // namespace guishudi

@@ -2,8 +2,9 @@
 //
 // "address.txt": a header line whose text before the first "*" is the
 // number of prefixes, then one line per prefix in index order:
-//   field 1 * field 2 * place name * card type
-// "address_ext.txt", optional: the same, with the prefix as field 1
+//   prefix * field 2 * place name * card type
+// "address_ext.txt", optional: the same lines for the blocks 140-149 and
+//   160-199, any prefix of them, rising
 // "全国邮编与区号.txt": a header line with the number of regions, then
 //   province * city * postcode * area code
 //
@@ -12,8 +13,11 @@
 // bytes (regions) after trimming are skipped and take no entry.
 //
 // The parsers check everything that could make a database the reader
-// cannot trust, and give the first fault they find with its line; only a
-// source without fault is turned into bytes.
+// cannot trust, or one that answers other than the source says, and give
+// the first fault they find with its line; only a source without fault is
+// turned into bytes. They take the lines one at a time, so that a source
+// never needs to be held whole, and keep no more than its header count
+// allows.
 #pragma once
 
 #include <array>
@@ -25,45 +29,18 @@
 #include <vector>
 
 #include "core/address_extension.h"
-#include "core/file_error.h"
+#include "core/source_fault.h"
+#include "core/source_reader.h"
 
 namespace guishudi {
 
 inline constexpr char kFieldSeparator = '*';
 inline constexpr std::size_t kMinPrefixLineSize = 10;
 inline constexpr std::size_t kMinRegionLineSize = 6;
-// Defaults for a region field that is not an integer.
-inline constexpr std::int32_t kDefaultPostcode = 366100;
-inline constexpr std::int32_t kDefaultAreaCode = 598;
-
-struct SourceFault {
-  enum class Kind {
-    kNone,
-    kUnreadable,         // the file exists but cannot be read
-    kEmpty,              // not one line
-    kCountOutOfRange,    // prefix header count not within 1 to 200000
-    kCountNotPositive,   // region header count of 0 or less
-    kCountMismatch,      // header count differs from the counted lines
-    kTooFewSeparators,   // a counted line with fewer than three "*"
-    kPrefixTextTooLong,  // stored prefix text above 99 bytes
-    kNamesTooLong,       // province and city above 23 bytes together
-    // "address_ext.txt" only:
-    kExtensionCountOutOfRange,  // header count not within 1 to 500000
-    kPrefixOutOfRange,          // first field not a prefix of 140-149 or 160-199
-    kPrefixRepeated,            // the same prefix as the line before
-    kPrefixFalling,             // a prefix lower than the line before
-  };
-
-  Kind kind = Kind::kNone;
-  FileError read_error;  // for kUnreadable: what the system said
-  std::size_t line = 0;  // 1-based physical line; 0 for the file as a whole
-  std::int32_t header_count = 0;
-  std::size_t counted_lines = 0;
-  std::int32_t prefix = 0;  // the line's prefix, and the one of the line before
-  std::int32_t previous_prefix = 0;
-
-  [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
-};
+// The values a region's fields may take, read as integers.
+inline constexpr std::int32_t kMaxPostcode = 999999;
+inline constexpr std::int32_t kMinAreaCode = 1;
+inline constexpr std::int32_t kMaxAreaCode = 9999;
 
 struct PrefixSource {
   SourceFault fault;
@@ -97,7 +74,51 @@ struct RegionSource {
 // an integer; 0 when that is not an integer or there is no "*".
 [[nodiscard]] std::int32_t HeaderCount(std::string_view line);
 
-// REQUIRES: lines as SplitLines gives them.
+// Takes the lines of "address.txt" in order, the header (number 1) first;
+// lines that would be skipped may be left out (see SourceLineSink).
+class PrefixSourceParser {
+ public:
+  // False once a fault is found: the lines after it are not needed.
+  bool Take(std::size_t number, std::string_view line);
+  // The source, or the first fault: the parser's own, else the reading's.
+  [[nodiscard]] PrefixSource Finish(const SourceReading& reading = {}) &&;
+
+ private:
+  PrefixSource source_;
+  bool started_ = false;  // the header was taken
+  std::int32_t count_ = 0;
+  std::size_t counted_ = 0;
+};
+
+// Takes the lines of "address_ext.txt" in the same way.
+class ExtensionSourceParser {
+ public:
+  bool Take(std::size_t number, std::string_view line);
+  [[nodiscard]] ExtensionSource Finish(const SourceReading& reading = {}) &&;
+
+ private:
+  ExtensionSource source_;
+  bool started_ = false;
+  std::int32_t count_ = 0;
+  std::size_t counted_ = 0;
+  std::optional<std::int32_t> previous_;  // the prefix of the last line taken
+  std::string text_;                      // the stored text of the line
+};
+
+// Takes the lines of "全国邮编与区号.txt" in the same way.
+class RegionSourceParser {
+ public:
+  bool Take(std::size_t number, std::string_view line);
+  [[nodiscard]] RegionSource Finish(const SourceReading& reading = {}) &&;
+
+ private:
+  RegionSource source_;
+  bool started_ = false;
+  std::int32_t count_ = 0;
+  std::size_t counted_ = 0;
+};
+
+// The parsers over lines already cut. REQUIRES: lines as SplitLines gives them.
 [[nodiscard]] PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines);
 [[nodiscard]] ExtensionSource ParseExtensionSource(const std::vector<std::string_view>& lines);
 [[nodiscard]] RegionSource ParseRegionSource(const std::vector<std::string_view>& lines);

@@ -45,6 +45,11 @@ std::optional<std::int32_t> ReadDecimalDigits(std::string_view digits, bool nega
 
 }  // namespace
 
+std::size_t CharacterWidth(char first) {
+  const auto byte = static_cast<unsigned char>(first);
+  return byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+}
+
 std::string_view Trim(std::string_view text) {
   text = TrimLeading(text);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -75,11 +80,23 @@ std::optional<std::int32_t> ReadInteger(std::string_view text) {
 }
 
 bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
+  if (part.empty()) return true;
+  // Byte runs are found fast; each is then checked against the characters
+  // of text, walked from its start, since a GBK trail byte can look like
+  // anything a character may start with.
+  std::size_t boundary = 0;  // the last character start reached
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
+    while (boundary < at) boundary += CharacterWidth(text[boundary]);
+    if (boundary != at) continue;
+    std::size_t end = at;
+    while (end < at + part.size()) end += CharacterWidth(text[end]);
+    if (end == at + part.size() || at + part.size() == text.size()) return true;
+  }
+  return false;
 }
 
-std::string FillText(std::string_view text, std::initializer_list<std::string_view> values) {
-  const std::vector<std::string_view> args(values);
+std::string FillText(std::string_view text, std::span<const std::string_view> args) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -99,7 +116,7 @@ std::string FillText(std::string_view text, std::initializer_list<std::string_vi
 std::string_view CutToWholeCharacters(std::string_view gbk, std::size_t max_bytes) {
   std::size_t kept = 0;
   while (kept < gbk.size()) {
-    const std::size_t width = static_cast<unsigned char>(gbk[kept]) >= 0x81 ? 2 : 1;
+    const std::size_t width = CharacterWidth(gbk[kept]);
     if (kept + width > max_bytes) break;
     kept += width;
   }

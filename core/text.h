@@ -1,18 +1,23 @@
 // Text helpers over GBK bytes.
 //
-// Everything here works on bytes: lengths and positions count bytes, and
-// only CutToWholeCharacters knows where a double-byte character begins or
-// ends. That is what the stored data and the match rules were made for.
+// Everything here works on bytes: lengths and positions count bytes.
+// CharacterWidth, CutToWholeCharacters and Contains know where a
+// double-byte character begins and ends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace guishudi {
+
+// The bytes a GBK character takes that starts with byte `first`: two when
+// it leads a double-byte character (0x81 to 0xFE), else one.
+[[nodiscard]] std::size_t CharacterWidth(char first);
 
 // Removes every byte of code 32 or less from both ends.
 [[nodiscard]] std::string_view Trim(std::string_view text);
@@ -34,17 +39,23 @@ namespace guishudi {
   return ReadInteger(text).value_or(fallback);
 }
 
-// True when the bytes of `part` occur as one contiguous run in `text`.
-// An empty part is contained in every text, an empty one included.
+// True when the bytes of `part` occur as one contiguous run in `text` that
+// starts and ends on a character boundary of `text` (a byte from 0x81 to
+// 0xFE leads a two-byte GBK character): "福州" is not in a text whose
+// characters only hold its bytes across their edges. An empty part is
+// contained in every text, an empty one included.
 [[nodiscard]] bool Contains(std::string_view text, std::string_view part);
 
 // The text with every "%1" to "%9" replaced by the matching value; a "%"
 // not followed by the number of a value stays as it is.
-[[nodiscard]] std::string FillText(std::string_view text,
-                                   std::initializer_list<std::string_view> values);
+[[nodiscard]] std::string FillText(std::string_view text, std::span<const std::string_view> values);
+[[nodiscard]] inline std::string FillText(std::string_view text,
+                                          std::initializer_list<std::string_view> values) {
+  return FillText(text, std::span<const std::string_view>(values.begin(), values.size()));
+}
 
 // The longest start of GBK text that takes at most max_bytes and never ends
-// in half a character: a byte from 0x81 up leads a two-byte character.
+// in half a character (see CharacterWidth).
 [[nodiscard]] std::string_view CutToWholeCharacters(std::string_view gbk, std::size_t max_bytes);
 
 }  // namespace guishudi

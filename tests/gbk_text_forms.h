@@ -17,6 +17,7 @@ inline const std::pair<std::string_view, std::string_view> kGbkTextForms[] = {
     {gbk::kBadMobileText, "请输入合理的手机号码，支持13、15开头的手机号码！"},
     {gbk::kBadMobileCaption, "输入错误"},
     {gbk::kMissingDatabaseText, "软件目录下缺少“address.dat”这个数据库，无法正常运行！"},
+    {gbk::kDatabaseInUseText, "软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！"},
     {gbk::kDamagedDatabaseText, "“address.dat”数据库已损坏，请按“转换数据库”按钮重新生成！"},
     {gbk::kErrorCaption, "错误"},
     {gbk::kReadErrorText, "读取“address.dat”时出错：%1"},

@@ -94,7 +94,8 @@ void TFrmMain::FormCreate() {
     DataHandle = DataFile::Open(AppDir + std::string(files::kDatabase));
   }
   if (!DataHandle.Usable()) {
-    ShowCoreNotice(MissingDatabaseNotice());
+    // A database that is there but held by another program is not missing.
+    ShowCoreNotice(DataHandle.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice());
   }
 }
 

@@ -1,6 +1,7 @@
 // Runs the built guishudi-cli as a separate process on a small database and
 // checks the bytes it writes and the status it exits with.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -224,14 +225,43 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
     EXPECT_EQ(run.out, "");
   }
 
-  // A window of this program holds the file while it runs.
+  // A window of this program holds the file while it runs, as does a
+  // conversion: the database is there, and is said to be in use.
   const DataFile held = DataFile::Open(dir_.File("address.dat"));
   ASSERT_TRUE(held.Usable());
+  for (const std::string text : {"13000001234", "-"}) {
+    SCOPED_TRACE(text);
+    const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", text}, "1\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！ (" +
+                           dir_.File("address.dat") + ")\n");
+  }
+}
+
+// Queries only read: any number of them share the database, a batch that
+// holds it for its whole run included.
+TEST_F(CliProcessTest, QueriesRunSideBySide) {
+  const DataFile batch = DataFile::Open(dir_.File("address.dat"), DataFile::Lock::kShared);
+  ASSERT_TRUE(batch.Usable());
+  std::vector<pid_t> queries;
+  for (int i = 0; i < 8; ++i) {
+    queries.push_back(
+        test::StartProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"}));
+    ASSERT_GT(queries.back(), 0);
+  }
+  for (const pid_t pid : queries) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
   const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"});
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.substr(0, missing.size()), missing);
-  EXPECT_NE(run.err.find("exists but cannot be opened"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kXiamenAnswer);
+
+  // The window and the converter still hold it alone: not while a query
+  // reads it.
+  EXPECT_FALSE(DataFile::Open(dir_.File("address.dat")).Usable());
 }
 
 TEST_F(CliProcessTest, LooksBesideItselfWithoutDir) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "core/address_format.h"
 #include "core/file_names.h"
@@ -26,7 +28,7 @@ using test::Utf8;
 
 // Well-formed sources that touch every rule: skipped short and blank lines,
 // unknown names and types, a type with stars, an empty name, a line with
-// blanks around it, fields that are not integers, an empty city.
+// blanks around it, codes with and without their leading 0, an empty city.
 }  // namespace
 
 // Notices print as they read.
@@ -55,8 +57,8 @@ const std::string kRegionSource =
         "福建**350000*0598\n"
         "北京*北京*100000*010\n"
         "x\n"
-        "福建*厦门*abc*0592\n"
-        "福建*泉州*362000*abc\r"
+        "福建*厦门* 361000*592\n"
+        "福建*泉州*362000*0x253\r"
         "上海*上海*200000*021");
 
 std::string ExpectedDatabase() {
@@ -67,13 +69,13 @@ std::string ExpectedDatabase() {
       Gbk("北京") + z + z,
       z + z + z,
       Gbk("未知 ") + z + Gbk("卡*类*型"),
-      z + Gbk("动感地带"),
+      z + z + Gbk("动感地带"),
       Gbk("上海") + z + Gbk("全球通"),
   };
   const std::vector<test::Region> regions = {
       {Gbk("福建"), Gbk("福州"), 350000, 591}, {Gbk("福建"), "", 350000, 598},
-      {Gbk("北京"), Gbk("北京"), 100000, 10},  {Gbk("福建"), Gbk("厦门"), 366100, 592},
-      {Gbk("福建"), Gbk("泉州"), 362000, 598}, {Gbk("上海"), Gbk("上海"), 200000, 21},
+      {Gbk("北京"), Gbk("北京"), 100000, 10},  {Gbk("福建"), Gbk("厦门"), 361000, 592},
+      {Gbk("福建"), Gbk("泉州"), 362000, 595}, {Gbk("上海"), Gbk("上海"), 200000, 21},
   };
   return test::BuildDatabaseFromTexts(texts, regions);
 }
@@ -165,6 +167,30 @@ TEST(ConvertDatabase, WritesTheLayoutByteForByte) {
   }
 }
 
+// What a Linux editor saves converts to the same GBK database as what a
+// Windows one does.
+TEST(ConvertDatabase, Utf8SourcesGiveTheSameDatabase) {
+  const std::string bom = "\xef\xbb\xbf";
+  struct Case {
+    std::string_view name;
+    std::string prefixes;
+    std::string regions;
+  };
+  const Case cases[] = {
+      {"both UTF-8", Utf8(kPrefixSource), Utf8(kRegionSource)},
+      {"both UTF-8 after a byte-order mark", bom + Utf8(kPrefixSource), bom + Utf8(kRegionSource)},
+      {"one of each", kPrefixSource, Utf8(kRegionSource)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    w.WriteSources(c.prefixes, c.regions);
+    EXPECT_EQ(w.Convert(), ConvertResult::kConverted);
+    EXPECT_EQ(w.Database(), ExpectedDatabase());
+    EXPECT_EQ(w.notices, std::vector<Notice>{Success()});
+  }
+}
+
 TEST(ConvertDatabase, TheNewDatabaseAnswersQueries) {
   Workspace w;
   w.WriteSources(kPrefixSource, kRegionSource);
@@ -183,8 +209,12 @@ TEST(ConvertDatabase, TheNewDatabaseAnswersQueries) {
        "手机：13000041234\r\n地名：未知 \r\n类型：卡*类*型\r\n\r\n找不到符合的数据！"},
       // Beyond the seven prefixes of this source: unknown, not damaged.
       {0, "15999991234", "手机：15999991234\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！"},
-      {2, "366100", "1：福建厦门 邮编：366100 区号：0592\r\n"},
-      {3, "0598", "1：福建 邮编：350000 区号：0598\r\n2：福建泉州 邮编：362000 区号：0598\r\n"},
+      // An empty place name reads back as unknown, its type whole.
+      {0, "13000051234",
+       "手机：13000051234\r\n地名：未知\r\n类型：动感地带\r\n\r\n找不到符合的数据！"},
+      {2, "361000", "1：福建厦门 邮编：361000 区号：0592\r\n"},
+      {3, "0598", "1：福建 邮编：350000 区号：0598\r\n"},
+      {3, "595", "1：福建泉州 邮编：362000 区号：0595\r\n"},
       {3, "10", "1：北京北京 邮编：100000 区号：010\r\n"},
   };
   for (const Case& c : cases) {
@@ -240,6 +270,27 @@ TEST(ConvertDatabase, TheSuccessNoticeComesWithTheNewFileInPlace) {
   EXPECT_TRUE(w.db.Usable());
 }
 
+// A query of the command line that opens the new database between its
+// rename and the reopening holds it only for a moment: the window still
+// gets it back.
+TEST(ConvertDatabase, ReopensANewDatabaseThatAQueryHoldsForAMoment) {
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  DataFile query;
+  std::thread finish;
+  ASSERT_EQ(w.Convert([&](const Notice&) {
+    query = DataFile::Open(w.Path(files::kDatabase), DataFile::Lock::kShared);
+    ASSERT_TRUE(query.Usable());
+    finish = std::thread([&] {
+      std::this_thread::sleep_for(100ms);
+      query.Close();
+    });
+  }),
+            ConvertResult::kConverted);
+  finish.join();
+  EXPECT_TRUE(w.db.Usable());
+}
+
 TEST(ConvertDatabase, MissingSourcesAreNamedAndNothingIsTouched) {
   struct Case {
     std::string_view name;
@@ -272,6 +323,11 @@ TEST(ConvertDatabase, MissingSourcesAreNamedAndNothingIsTouched) {
 
 TEST(ConvertDatabase, MalformedSourcesAreRefusedBeforeAnythingIsTouched) {
   const std::string good_line = Gbk("1300000*0591*福建福州*全球通\r\n");
+  const std::string second_line = Gbk("1300001*0591*福建福州*全球通\r\n");
+  const std::string region_line = Gbk("福建*福州*350000*0591\r\n");
+  const auto region_with = [](std::string_view postcode, std::string_view area_code) {
+    return Gbk("1*\r\n福建*福州*") + std::string(postcode) + "*" + std::string(area_code) + "\r\n";
+  };
   struct Case {
     std::string_view name;
     std::string prefixes;
@@ -279,23 +335,82 @@ TEST(ConvertDatabase, MalformedSourcesAreRefusedBeforeAnythingIsTouched) {
     std::string_view text;
   };
   const Case cases[] = {
-      {"prefix count differs from the lines", "3*\r\n" + good_line + good_line, kRegionSource,
+      {"prefix count differs from the lines", "3*\r\n" + good_line + second_line, kRegionSource,
        "“address.txt”第1行的记录数是3，但实际有2行数据，无法转换！"},
       {"prefix header without a star", "1\r\n" + good_line, kRegionSource,
-       "“address.txt”第1行的记录数是0，应在1到200000之间，无法转换！"},
+       "“address.txt”第1行没有“*”，读不出记录数，无法转换！"},
+      {"prefix count with a space before its star", "1000 *\r\n" + good_line, kRegionSource,
+       "“address.txt”第1行的记录数“1000 ”不是整数，无法转换！"},
+      {"prefix count beyond 32 bits", "2147483648*\r\n" + good_line, kRegionSource,
+       "“address.txt”第1行的记录数“2147483648”不是整数，无法转换！"},
+      {"a zero byte cuts the prefix lines short", "2*\r\n" + good_line + "\0"s + second_line,
+       kRegionSource,
+       "“address.txt”第1行的记录数是2，但第3行的零字节之前只有1行数据，零字节之后的内容都没有读取，"
+       "无法转换！"},
+      {"a prefix that is not the first", Gbk("1*\r\n1390000*0591*福建福州*全球通\r\n"),
+       kRegionSource, "“address.txt”第2行的号段是“1390000”，按顺序应是1300000，无法转换！"},
+      {"a prefix line left out", "2*\r\n" + good_line + Gbk("1300002*0591*福建福州*全球通\r\n"),
+       kRegionSource, "“address.txt”第3行的号段是“1300002”，按顺序应是1300001，无法转换！"},
+      {"a prefix field that is no number", Gbk("1*\r\n号段*0591*福建福州*全球通\r\n"),
+       kRegionSource, "“address.txt”第2行的号段是“号段”，按顺序应是1300000，无法转换！"},
+      {"a long prefix field is quoted short",
+       "1*\r\n" + std::string(30, '9') + Gbk("*0591*福州*全球通\r\n"), kRegionSource,
+       "“address.txt”第2行的号段是“99999999999999999999…”，按顺序应是1300000，无法转换！"},
+      {"a line longer than 4096 bytes", "1*\r\n1300000*" + std::string(4100, '0') + "*a*b\r\n",
+       kRegionSource, "“address.txt”第2行太长，超过了4096字节的上限，无法转换！"},
+      {"bytes neither GBK nor UTF-8", "1*\r\n\r\n1300000*0591*\xff\xfe*\xb0\r\n", kRegionSource,
+       "“address.txt”第3行有既不是GBK也不是UTF-8编码的字节，无法转换！"},
+      {"UTF-8 after its byte-order mark, then a bad byte",
+       "\xef\xbb\xbf"
+       "1*\r\n1300000*0591*福州*\xb0\r\n",
+       kRegionSource, "“address.txt”第2行有既不是GBK也不是UTF-8编码的字节，无法转换！"},
+      {"a UTF-8 character GBK lacks", "1*\r\n1300000*0591*福州*全球通😀\r\n", kRegionSource,
+       "“address.txt”第2行有GBK编码里没有的字符，无法转换！"},
+      {"UTF-16 with its byte-order mark",
+       "\xff\xfe"
+       "1\0*\0\r\0\n\0"s,
+       kRegionSource, "“address.txt”是UTF-16编码的文本，请另存为GBK或UTF-8编码后再转换！"},
+      {"UTF-16 without a mark", kPrefixSource, "1\0*\0\r\0\n\0"s,
+       "“全国邮编与区号.txt”是UTF-16编码的文本，请另存为GBK或UTF-8编码后再转换！"},
       {"prefix count above 200000", "200001*\r\n" + good_line, kRegionSource,
        "“address.txt”第1行的记录数是200001，应在1到200000之间，无法转换！"},
       {"prefix line with two stars",
        Gbk("2*\n1300000*0591*福建福州*全球通\n\r1300001*0591*福州全球通\r\n"), kRegionSource,
        "“address.txt”第4行的“*”分隔符不足3个，无法转换！"},
       {"prefix text above 99 bytes",
-       "1*\r\n1*2*" + std::string(50, 'n') + "*" + std::string(49, 't') + "\r\n", kRegionSource,
-       "“address.txt”第2行的地名和类型太长，超过99字节，无法转换！"},
+       "1*\r\n1300000*2*" + std::string(50, 'n') + "*" + std::string(49, 't') + "\r\n",
+       kRegionSource, "“address.txt”第2行的地名和类型太长，连同其间的零字节超过99字节，无法转换！"},
       {"empty prefix source", "", kRegionSource, "“address.txt”里没有任何内容，无法转换！"},
       {"region count differs from the lines", kPrefixSource, Gbk("2*\r\n福建*福州*350000*0591\r\n"),
        "“全国邮编与区号.txt”第1行的记录数是2，但实际有1行数据，无法转换！"},
       {"region count of 0", kPrefixSource, "0*\r\n",
        "“全国邮编与区号.txt”第1行的记录数是0，应大于0，无法转换！"},
+      {"region count above 100000", kPrefixSource, "100001*\r\n" + region_line,
+       "“全国邮编与区号.txt”第1行的记录数是100001，应在1到100000之间，无法转换！"},
+      {"region header without a star", kPrefixSource, "1\r\n" + region_line,
+       "“全国邮编与区号.txt”第1行没有“*”，读不出记录数，无法转换！"},
+      {"a postcode that is no number", kPrefixSource, region_with("abc", "0591"),
+       "“全国邮编与区号.txt”第2行的邮编“abc”不是0到999999之间的整数，无法转换！"},
+      {"a negative postcode", kPrefixSource, region_with("-1", "0591"),
+       "“全国邮编与区号.txt”第2行的邮编“-1”不是0到999999之间的整数，无法转换！"},
+      {"a postcode of seven digits", kPrefixSource, region_with("1000000", "0591"),
+       "“全国邮编与区号.txt”第2行的邮编“1000000”不是0到999999之间的整数，无法转换！"},
+      {"an empty postcode", kPrefixSource, region_with("", "0591"),
+       "“全国邮编与区号.txt”第2行的邮编“”不是0到999999之间的整数，无法转换！"},
+      {"a postcode followed by a space", kPrefixSource, region_with("350000 ", "0591"),
+       "“全国邮编与区号.txt”第2行的邮编“350000 ”不是0到999999之间的整数，无法转换！"},
+      {"an area code with the letter O", kPrefixSource, region_with("350000", "O591"),
+       "“全国邮编与区号.txt”第2行的区号“O591”不是1到9999之间的整数，无法转换！"},
+      {"an area code beyond 16 bits", kPrefixSource, region_with("350000", "65537"),
+       "“全国邮编与区号.txt”第2行的区号“65537”不是1到9999之间的整数，无法转换！"},
+      {"an area code of five digits", kPrefixSource, region_with("350000", "99999"),
+       "“全国邮编与区号.txt”第2行的区号“99999”不是1到9999之间的整数，无法转换！"},
+      {"an area code of 0", kPrefixSource, region_with("350000", "0"),
+       "“全国邮编与区号.txt”第2行的区号“0”不是1到9999之间的整数，无法转换！"},
+      {"a zero byte cuts the region lines short", kPrefixSource,
+       "2*\r\n" + region_line + "\0"s + region_line,
+       "“全国邮编与区号.txt”第1行的记录数是2，但第3行的零字节之前只有1行数据，零字节之后的内容都没"
+       "有读取，无法转换！"},
       {"region line with two stars", kPrefixSource, Gbk("1*\r\n\r\n福建*福州*350000\r\n"),
        "“全国邮编与区号.txt”第3行的“*”分隔符不足3个，无法转换！"},
       {"province and city above 23 bytes", kPrefixSource,
@@ -565,6 +680,143 @@ TEST(ConvertDatabase, TakesOverFilesLeftByAnInterruptedConversion) {
   EXPECT_EQ(w.Entries(), kConvertedEntries);
 }
 
+// Whatever stands under the names the converter reads and writes, it
+// writes only into files it created itself in the program directory, never
+// through a link, and never waits on a named pipe.
+TEST(ConvertDatabase, WritesNothingThroughLinksAndWaitsOnNothing) {
+  enum class Plant { kSymlink, kHardLink, kPipe };
+  struct Case {
+    std::string_view name;
+    std::vector<std::pair<std::string_view, Plant>> planted;
+    bool with_old_database;
+    ConvertResult result;
+    std::string_view text;  // empty for the success notice
+  };
+  const Case cases[] = {
+      {"a symbolic link as the scratch file",
+       {{files::kScratch, Plant::kSymlink}},
+       true,
+       ConvertResult::kFailed,
+       "数据转换失败：无法创建“addr_text.dat”文件（这个名字是一个符号链接）。原来的“address."
+       "dat”没有"
+       "改动！"},
+      {"a symbolic link as the temporary database",
+       {{files::kDatabaseTemp, Plant::kSymlink}},
+       true,
+       ConvertResult::kFailed,
+       "数据转换失败：无法创建“address.dat.tmp”文件（这个名字是一个符号链接）。原来的“address.dat”"
+       "没有改动！"},
+      {"links as both",
+       {{files::kScratch, Plant::kSymlink}, {files::kDatabaseTemp, Plant::kSymlink}},
+       false,
+       ConvertResult::kFailed,
+       "数据转换失败：无法创建“address.dat.tmp”文件（这个名字是一个符号链接）。原来的“address.dat”"
+       "没有改动！"},
+      {"a hard link as the scratch file",
+       {{files::kScratch, Plant::kHardLink}},
+       true,
+       ConvertResult::kFailed,
+       "数据转换失败：无法创建“addr_text.dat”文件（这个文件还有别的硬链接）。原来的“address.dat”没"
+       "有改动！"},
+      {"a hard link as the temporary database",
+       {{files::kDatabaseTemp, Plant::kHardLink}},
+       true,
+       ConvertResult::kFailed,
+       "数据转换失败：无法创建“address.dat.tmp”文件（这个文件还有别的硬链接）。原来的“address.dat”"
+       "没有改动！"},
+      {"a named pipe as the scratch file",
+       {{files::kScratch, Plant::kPipe}},
+       true,
+       ConvertResult::kFailed,
+       "数据转换失败：无法创建“addr_text."
+       "dat”文件（已有同名的文件，不是本程序留下的）。原来的“address."
+       "dat”没有改动！"},
+      {"a symbolic link as the database",
+       {{files::kDatabase, Plant::kSymlink}},
+       false,
+       ConvertResult::kFailed,
+       "数据转换失败：无法用新文件替换“address.dat”（这个名字是一个符号链接）。原来的“address."
+       "dat”没"
+       "有改动！"},
+      {"a named pipe as the database: replaced by the database",
+       {{files::kDatabase, Plant::kPipe}},
+       false,
+       ConvertResult::kConverted,
+       {}},
+      {"a named pipe as the prefix source",
+       {{files::kPrefixSource, Plant::kPipe}},
+       true,
+       ConvertResult::kRefused,
+       "读取“address.txt”这个数据文件时出错，无法转换！"},
+      {"a named pipe as the third source",
+       {{files::kExtensionSource, Plant::kPipe}},
+       true,
+       ConvertResult::kRefused,
+       "读取“address_ext.txt”这个数据文件时出错，无法转换！"},
+      {"a named pipe as the region source",
+       {{files::kRegionSource, Plant::kPipe}},
+       true,
+       ConvertResult::kRefused,
+       "读取“全国邮编与区号.txt”这个数据文件时出错，无法转换！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir elsewhere;
+    const std::string victim = elsewhere.File("victim");
+    test::WriteFile(victim, "not yours");
+    Workspace w(c.with_old_database);
+    w.WriteSources(kPrefixSource, kRegionSource);
+    for (const auto& [name, plant] : c.planted) {
+      const std::string path = w.Path(name);
+      ::unlink(path.c_str());
+      switch (plant) {
+        case Plant::kSymlink:
+          ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+          break;
+        case Plant::kHardLink:
+          ASSERT_EQ(::link(victim.c_str(), path.c_str()), 0);
+          break;
+        case Plant::kPipe:
+          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          break;
+      }
+    }
+
+    auto conversion = std::async(std::launch::async, [&] { return w.Convert(); });
+    if (conversion.wait_for(10s) != std::future_status::ready) {
+      // Hung on a pipe: a writer lets it go, so that the test can end.
+      for (const auto& [name, plant] : c.planted) {
+        const int fd = ::open(w.Path(name).c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+      ADD_FAILURE() << "the conversion waited on a named pipe";
+    }
+    EXPECT_EQ(conversion.get(), c.result);
+    const Notice expected = c.text.empty() ? Success() : Error(c.text);
+    EXPECT_EQ(w.notices, std::vector<Notice>{expected});
+    EXPECT_EQ(test::ReadFile(victim), "not yours");
+
+    // The planted names are left as they were, but for a pipe that the
+    // database replaced; the database is never a link the converter made.
+    for (const auto& [name, plant] : c.planted) {
+      struct stat info {};
+      ASSERT_EQ(::lstat(w.Path(name).c_str(), &info), 0) << name;
+      if (c.result == ConvertResult::kConverted) {
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(w.Database(), ExpectedDatabase());
+      } else if (plant == Plant::kSymlink) {
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+      }
+    }
+    if (c.with_old_database) {
+      ExpectOldDatabaseKept(w);
+    } else if (c.result != ConvertResult::kConverted &&
+               c.planted.front().first != files::kDatabase) {
+      EXPECT_FALSE(w.Entries().contains(std::string(files::kDatabase)));
+    }
+  }
+}
+
 TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
   test::TempDir dir;
   const std::string scratch = dir.File(files::kScratch);
@@ -597,6 +849,32 @@ TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
   EXPECT_TRUE(exists(scratch));
   EXPECT_TRUE(exists(temp));
   EXPECT_EQ(test::ReadFile(dir.File("precious")), "kept");
+
+  // Nor another name of a file that has more than one.
+  ASSERT_EQ(::unlink(scratch.c_str()), 0);
+  ASSERT_EQ(::link(dir.File("precious").c_str(), scratch.c_str()), 0);
+  RemoveConversionLeftovers(dir.path());
+  EXPECT_TRUE(exists(scratch));
+}
+
+// Run as root, the converter must not leave the owner of the database a
+// file only root can open.
+TEST(ConvertDatabase, KeepsTheOwnerOfTheOldDatabase) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  Workspace w;
+  w.WriteSources(kPrefixSource, kRegionSource);
+  constexpr uid_t kOwner = 4242;
+  constexpr gid_t kGroup = 4343;
+  ASSERT_EQ(::chown(w.Path(files::kDatabase).c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(::chmod(w.Path(files::kDatabase).c_str(), 0600), 0);
+
+  ASSERT_EQ(w.Convert(), ConvertResult::kConverted);
+  struct stat info {};
+  ASSERT_EQ(::stat(w.Path(files::kDatabase).c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOwner);
+  EXPECT_EQ(info.st_gid, kGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(w.Database(), ExpectedDatabase());
 }
 
 TEST(ConvertDatabase, KeepsThePermissionsOfTheOldDatabase) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
 #include "core/query.h"
+#include "core/source_reader.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
@@ -31,7 +33,7 @@ const std::string kPrefixSource =
     Gbk("3*号段*区号*地名*类型\r\n"
         "1300000*0591*福建福州*全球通\r\n"
         "1300001*0591*未知*神州行\r\n"
-        "1500000*010*北京*未知\r\n");
+        "1300002*010*北京*未知\r\n");
 
 const std::string kRegionSource =
     Gbk("3*省*市*邮编*区号\r\n"
@@ -199,7 +201,24 @@ TEST(ConvertExtension, AMalformedThirdSourceIsRefusedAndTheOldDatabaseKept) {
        "“address_ext.txt”第2行的“*”分隔符不足3个，无法转换！"},
       {"text above 99 bytes",
        "1*\r\n1861234*0*" + std::string(50, 'n') + "*" + std::string(49, 't'),
-       "“address_ext.txt”第2行的地名和类型太长，超过99字节，无法转换！"},
+       "“address_ext.txt”第2行的地名和类型太长，连同其间的零字节超过99字节，无法转换！"},
+      {"header without a star", "1\r\n" + line,
+       "“address_ext.txt”第1行没有“*”，读不出记录数，无法转换！"},
+      {"count that is no integer", "1000 *\r\n" + line,
+       "“address_ext.txt”第1行的记录数“1000 ”不是整数，无法转换！"},
+      {"a zero byte cuts the lines short", "2*\r\n" + line + "\0"s + other,
+       "“address_ext.txt”第1行的记录数是2，但第3行的零字节之前只有1行数据，零字节之后的内容都没有读"
+       "取，无法转换！"},
+      {"a line longer than 4096 bytes", "1*\r\n1861234*" + std::string(4100, '0') + "*a*b\r\n",
+       "“address_ext.txt”第2行太长，超过了4096字节的上限，无法转换！"},
+      {"bytes neither GBK nor UTF-8", "1*\r\n\r\n1861234*010*\xff\xfe*\xb0\r\n",
+       "“address_ext.txt”第3行有既不是GBK也不是UTF-8编码的字节，无法转换！"},
+      {"a UTF-8 character GBK lacks", "1*\r\n1861234*010*北京*中国联通😀\r\n",
+       "“address_ext.txt”第2行有GBK编码里没有的字符，无法转换！"},
+      {"UTF-16",
+       "\xff\xfe"
+       "1\0*\0\r\0\n\0"s,
+       "“address_ext.txt”是UTF-16编码的文本，请另存为GBK或UTF-8编码后再转换！"},
       {"repeated", "3*\r\n" + line + "\r\n" + line,
        "“address_ext.txt”第4行的号段1861234与上一行重复，无法转换！"},
       {"falling", "2*\r\n" + other + line,
@@ -234,13 +253,53 @@ TEST(ConvertExtension, AMalformedThirdSourceIsRefusedAndTheOldDatabaseKept) {
 }
 
 TEST(ConvertExtension, AThirdSourceThatCannotBeReadIsRefused) {
+  struct Case {
+    std::string_view name;
+    std::function<void(const std::string& path)> make;
+    std::string_view text;  // UTF-8
+  };
+  const Case cases[] = {
+      // Tests run as root, who may read anything: a directory stands in.
+      {"a directory", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+       "读取“address_ext.txt”这个数据文件时出错，无法转换！"},
+      // Refused by its size before a byte is read; sparse, so it costs no disk.
+      {"one byte above 64 MiB",
+       [](const std::string& path) {
+         test::WriteFile(path, "1*\r\n");
+         ASSERT_EQ(::truncate(path.c_str(), kMaxSourceSize + 1), 0);
+       },
+       "“address_ext.txt”文件太大，超过了67108864字节的上限，无法转换！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    c.make(w.dir.File(files::kExtensionSource));
+    EXPECT_EQ(w.Convert(std::nullopt), ConvertResult::kRefused);
+    ASSERT_EQ(w.notices.size(), 1u);
+    EXPECT_EQ(Utf8(w.notices[0].text), c.text);
+    EXPECT_EQ(w.Database(), kOldDatabase);
+  }
+}
+
+// What a Linux editor saves converts to the same database as the GBK file.
+TEST(ConvertExtension, AUtf8ThirdSourceGivesTheSameDatabase) {
+  Workspace gbk;
+  ASSERT_EQ(gbk.Convert(kExtensionSource), ConvertResult::kConverted);
+  for (const std::string& source :
+       {Utf8(kExtensionSource), "\xef\xbb\xbf" + Utf8(kExtensionSource)}) {
+    SCOPED_TRACE(source.substr(0, 3));
+    Workspace utf8;
+    ASSERT_EQ(utf8.Convert(source), ConvertResult::kConverted);
+    EXPECT_EQ(utf8.Database(), gbk.Database());
+  }
+}
+
+// An empty place name reads as unknown, as in "address.txt", and the card
+// type after it keeps its first byte.
+TEST(ConvertExtension, AnEmptyPlaceNameIsUnknown) {
   Workspace w;
-  // Tests run as root, who may read anything: a directory stands in.
-  ASSERT_EQ(::mkdir(w.dir.File(files::kExtensionSource).c_str(), 0755), 0);
-  EXPECT_EQ(w.Convert(std::nullopt), ConvertResult::kRefused);
-  ASSERT_EQ(w.notices.size(), 1u);
-  EXPECT_EQ(Utf8(w.notices[0].text), "读取“address_ext.txt”这个数据文件时出错，无法转换！");
-  EXPECT_EQ(w.Database(), kOldDatabase);
+  ASSERT_EQ(w.Convert(Gbk("1*\r\n1861234*010**中国联通\r\n")), ConvertResult::kConverted);
+  EXPECT_EQ(w.Answer("1861234"), Header("1861234", "未知", "中国联通") + "找不到符合的数据！");
 }
 
 }  // namespace

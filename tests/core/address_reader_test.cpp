@@ -1,6 +1,7 @@
 #include "core/address_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -209,6 +210,46 @@ TEST_F(AddressReaderTest, BlocksAndWholeSectionGiveEveryRecordOnce) {
     EXPECT_EQ(ScanRegionBlocks(cut, [&](std::string_view) { ++blocks; }), ReadStatus::kDamaged);
     EXPECT_EQ(blocks, 0u);
     EXPECT_EQ(ReadRegionSection(cut).status, ReadStatus::kDamaged);
+  }
+}
+
+// A region count is believed up to the most a converter writes. Above it
+// the file is damaged, even when it is long enough to hold every record: a
+// sparse file of 20 million records costs no disk, but read, it would cost
+// a query seconds and gigabytes.
+TEST_F(AddressReaderTest, ARegionCountAboveTheMaximumIsDamage) {
+  struct Case {
+    std::int32_t count;
+    ReadStatus status;
+  };
+  const Case cases[] = {
+      {format::kMaxRegionCount, ReadStatus::kOk},
+      {format::kMaxRegionCount + 1, ReadStatus::kDamaged},
+      {20000000, ReadStatus::kDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string image = test::BuildDatabase({{"A", "B"}}, {});
+    const auto region_offset = static_cast<std::size_t>(test::Peek32(image, 4));
+    test::Patch32(image, region_offset, c.count);
+    const std::string path = dir_.File("sparse" + std::to_string(files_++) + ".dat");
+    test::WriteFile(path, image);
+    // Every record there, as zero bytes the file system need not store.
+    const auto size = static_cast<off_t>(region_offset + 4 +
+                                         std::size_t{static_cast<std::uint32_t>(c.count)} *
+                                             format::kRegionRecordSize);
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    const DataFile db = DataFile::Open(path);
+    ASSERT_TRUE(db.Usable());
+
+    std::size_t records = 0;
+    EXPECT_EQ(ScanRegionBlocks(db,
+                               [&](std::string_view block) {
+                                 records += block.size() / format::kRegionRecordSize;
+                               }),
+              c.status);
+    EXPECT_EQ(records, c.status == ReadStatus::kOk ? static_cast<std::size_t>(c.count) : 0u);
+    EXPECT_EQ(ReadRegionSection(db).status, c.status);
   }
 }
 

@@ -387,6 +387,14 @@ TEST(DamagedDatabaseTest, GivesTheDamagedNotice) {
        "350000"},
       {"M at its largest", [&](std::string& d) { test::Patch32(d, region_offset, INT32_MAX); },
        kAreaCode, "591"},
+      // The file holds every record its count claims, but no converter
+      // writes that many: the count is damage, and no query pays for it.
+      {"M above the maximum, records and all",
+       [&](std::string& d) {
+         d.resize(region_offset + 4 + (format::kMaxRegionCount + 1) * format::kRegionRecordSize);
+         test::Patch32(d, region_offset, format::kMaxRegionCount + 1);
+       },
+       kPlace, Gbk("福建")},
       {"records cut short", [](std::string& d) { d.pop_back(); }, kPlace, Gbk("福建")},
       {"region section damaged under a good prefix",
        [&](std::string& d) { test::Patch32(d, region_offset, 3); }, kMobile, "1300000"},
@@ -401,6 +409,7 @@ TEST(DamagedDatabaseTest, GivesTheDamagedNotice) {
        "1300000"},
       {"N larger than the index in the file", [&](std::string& d) { test::Patch32(d, 0, 200000); },
        kMobile, "1399999"},
+      {"N negative", [&](std::string& d) { test::Patch32(d, 0, -1); }, kMobile, "1300000"},
       // Files too short to hold their own header.
       {"three bytes, mobile", [](std::string& d) { d.resize(3); }, kMobile, "1300000"},
       {"seven bytes, place name", [](std::string& d) { d.resize(7); }, kPlace, Gbk("福建")},

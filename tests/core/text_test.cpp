@@ -124,7 +124,7 @@ TEST(TextTest, ReadIntegerOrGivesTheCallersDefaultForANonInteger) {
   EXPECT_EQ(ReadIntegerOr("0", 598), 0);
 }
 
-TEST(TextTest, ContainsComparesBytesWithNoRegardToCharacters) {
+TEST(TextTest, ContainsCountsOnlyRunsOnCharacterBoundaries) {
   constexpr std::string_view kFujian = "\xb8\xa3\xbd\xa8";  // 福建
   struct Case {
     std::string_view name;
@@ -141,8 +141,21 @@ TEST(TextTest, ContainsComparesBytesWithNoRegardToCharacters) {
       {"part longer than text", "\xb8\xa3", kFujian, false},
       {"reverse direction does not count", "\xb8\xa3", "\xb8\xa3\xd6\xdd", false},
       // The trail byte of 福 and the lead byte of 建 form a run that is no
-      // character at all; byte-wise containment finds it anyway.
-      {"run straddling a character boundary", kFujian, "\xa3\xbd", true},
+      // character at all.
+      {"run straddling a character boundary", kFujian, "\xa3\xbd", false},
+      // 案Ｖ荨 (B0B8 A3D6 DDA1) holds the bytes of 福州 (B8A3 D6DD) across
+      // all three of its characters.
+      {"a name spread over three characters", "\xb0\xb8\xa3\xd6\xdd\xa1", "\xb8\xa3\xd6\xdd",
+       false},
+      {"a run across characters, then the part itself", "\xb0\xb8\xa3\xd6\xdd\xa1\xb8\xa3\xd6\xdd",
+       "\xb8\xa3\xd6\xdd", true},
+      {"a trail byte that looks like ASCII is no character", "\xb0\x41", "A", false},
+      {"the same letter standing alone is",
+       "\xb0\x41"
+       "A",
+       "A", true},
+      {"a run that starts on a boundary but ends inside a character", kFujian, "\xb8", false},
+      {"a lead byte at the very end", "a\xb8", "\xb8", true},
       {"bytes compared exactly, no case folding", "abc", "B", false},
       {"absent part", kFujian, "\xb1\xb1\xbe\xa9", false},
   };

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 extern char** environ;
 
@@ -93,6 +95,47 @@ Exit RunProgram(const std::string& program, const std::vector<std::string>& args
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return run;
+}
+
+Exit RunMeasured(const std::string& program, const std::vector<std::string>& args) {
+  // Files, not pipes: nothing to read while it runs, and nothing it writes
+  // can fill up and stop it.
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) {
+    ADD_FAILURE() << "tmpfile failed";
+    return {};
+  }
+  std::vector<char*> argv = Argv(program, args);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(::fileno(out), 1) < 0 ||
+        ::dup2(::fileno(err), 2) < 0) {
+      ::_exit(127);
+    }
+    ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(127);
+  }
+  Exit run;
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << program;
+  } else {
+    int wstatus = 0;
+    rusage usage{};
+    ::wait4(pid, &wstatus, 0, &usage);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.peak_kb = usage.ru_maxrss;
+  }
+  for (const auto& [file, sink] : {std::pair{out, &run.out}, {err, &run.err}}) {
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      sink->append(buffer, n);
+    }
+    std::fclose(file);
+  }
   return run;
 }
 

@@ -270,9 +270,10 @@ void MainWindowTest::secondCopyRefused() {
 
   OpenWindow(/*with_database=*/false);
 
+  // The database is there, only in use: not said to be missing.
   QCOMPARE(presenter_.shown().size(), 1);
   QCOMPARE(presenter_.shown().front().text,
-           QStringLiteral("软件目录下缺少“address.dat”这个数据库，无法正常运行！"));
+           QStringLiteral("软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！"));
   RunQuery(0, kMobileNumber, true);
   QCOMPARE(presenter_.shown().size(), 1);
   QVERIFY(Find<QPlainTextEdit>("MeoOut")->toPlainText().isEmpty());

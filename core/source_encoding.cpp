@@ -1,0 +1,137 @@
+#include "core/source_encoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace guishudi {
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Two ASCII characters in UTF-16, in either byte order, with no mark.
+bool LooksLikeUtf16(std::string_view head) {
+  if (head.size() < 4) return false;
+  const auto ascii = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
+  const bool little = ascii(head[0]) && head[1] == '\0' && ascii(head[2]) && head[3] == '\0';
+  const bool big = head[0] == '\0' && ascii(head[1]) && head[2] == '\0' && ascii(head[3]);
+  return little || big;
+}
+
+}  // namespace
+
+void Utf8Checker::Feed(unsigned char byte) {
+  if (!valid_) return;
+  if (needed_ > 0) {
+    if (byte < low_ || byte > high_) {
+      valid_ = false;
+      return;
+    }
+    low_ = 0x80;
+    high_ = 0xBF;
+    --needed_;
+    return;
+  }
+  if (byte < 0x80) return;
+  saw_long_character_ = saw_long_character_ || byte >= 0xE0;
+  // The second byte's range rules out overlong forms, surrogates and
+  // code points above U+10FFFF.
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    needed_ = 1;
+  } else if (byte == 0xE0) {
+    needed_ = 2;
+    low_ = 0xA0;
+  } else if (byte == 0xED) {
+    needed_ = 2;
+    high_ = 0x9F;
+  } else if (byte >= 0xE1 && byte <= 0xEF) {
+    needed_ = 2;
+  } else if (byte == 0xF0) {
+    needed_ = 3;
+    low_ = 0x90;
+  } else if (byte >= 0xF1 && byte <= 0xF3) {
+    needed_ = 3;
+  } else if (byte == 0xF4) {
+    needed_ = 3;
+    high_ = 0x8F;
+  } else {
+    valid_ = false;
+  }
+}
+
+void EncodingSniffer::Feed(std::string_view piece) {
+  if (head_.size() < 4) head_.append(piece.substr(0, 4 - head_.size()));
+  if (ended_) return;
+  const std::size_t zero = piece.find('\0');
+  if (zero != std::string_view::npos) {
+    piece = piece.substr(0, zero);
+    ended_ = true;
+  }
+  utf8_.Feed(piece);
+}
+
+bool EncodingSniffer::settled() const {
+  return head_.size() >= 4 && (ended_ || !utf8_.valid() || head_.starts_with(kUtf8ByteOrderMark));
+}
+
+SourceEncoding EncodingSniffer::Result() const {
+  if (head_.starts_with(kUtf8ByteOrderMark)) return SourceEncoding::kUtf8WithBom;
+  if (head_.starts_with("\xff\xfe") || head_.starts_with("\xfe\xff") || LooksLikeUtf16(head_)) {
+    return SourceEncoding::kUtf16;
+  }
+  if (utf8_.complete() && utf8_.saw_long_character()) return SourceEncoding::kUtf8;
+  return SourceEncoding::kGbk;
+}
+
+struct LineDecoder::Converter {
+  iconv_t cd;
+};
+
+LineDecoder::LineDecoder(SourceEncoding encoding)
+    : utf8_(encoding == SourceEncoding::kUtf8 || encoding == SourceEncoding::kUtf8WithBom) {
+  // A GBK line is checked by converting it to UTF-8 and keeping the input.
+  const iconv_t cd = utf8_ ? ::iconv_open("GBK", "UTF-8") : ::iconv_open("UTF-8", "GBK");
+  if (cd != reinterpret_cast<iconv_t>(-1)) converter_ = std::make_unique<Converter>(Converter{cd});
+}
+
+LineDecoder::~LineDecoder() {
+  if (converter_) ::iconv_close(converter_->cd);
+}
+
+LineDecoder::Result LineDecoder::Decode(std::string_view line, std::string_view& gbk) {
+  // ASCII is the same bytes in both encodings: no converter needed.
+  if (IsAscii(line)) {
+    gbk = line;
+    return Result::kOk;
+  }
+  if (utf8_) {
+    Utf8Checker check;
+    check.Feed(line);
+    if (!check.complete()) return Result::kBadBytes;
+  }
+  if (!converter_) return Result::kNoConverter;
+
+  // GBK takes at most as many bytes as UTF-8 for the same text, and UTF-8
+  // at most twice as many as GBK (three for two, or three for the single
+  // byte 0x80).
+  scratch_.resize(line.size() * 3 + 4);
+  ::iconv(converter_->cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(line.data());  // iconv's signature; never written
+  std::size_t in_left = line.size();
+  char* out = scratch_.data();
+  std::size_t out_left = scratch_.size();
+  if (::iconv(converter_->cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) ||
+      ::iconv(converter_->cd, nullptr, nullptr, &out, &out_left) == static_cast<std::size_t>(-1)) {
+    // The input was valid UTF-8, so what stopped the conversion is a
+    // character GBK cannot hold; GBK input stops only at a bad byte.
+    return utf8_ ? Result::kNotInGbk : Result::kBadBytes;
+  }
+  gbk = utf8_ ? std::string_view(scratch_.data(), scratch_.size() - out_left) : line;
+  return Result::kOk;
+}
+
+}  // namespace guishudi

@@ -1,0 +1,87 @@
+// Which encoding a text source is in, and its lines made into the GBK the
+// database holds.
+//
+// The sources have always been GBK, but a Linux editor saves UTF-8. A
+// source is read as UTF-8 when it starts with the UTF-8 byte-order mark, or
+// when it is valid UTF-8 throughout and holds at least one character of
+// three or four bytes, as every Chinese character is. GBK text is almost
+// never valid UTF-8, but it can be when all its characters read as UTF-8
+// characters of two bytes: "未知" (CE B4 D6 AA) reads as Greek and Hebrew.
+// A source is UTF-16 when it starts with a UTF-16 byte-order mark, or its
+// first four bytes are two ASCII characters in UTF-16. Anything else is
+// GBK. Only the bytes before the first zero byte count, as only they are
+// read.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace guishudi {
+
+enum class SourceEncoding { kGbk, kUtf8, kUtf8WithBom, kUtf16 };
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xef\xbb\xbf";
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF),
+// fed a byte at a time so that a text may come in pieces.
+class Utf8Checker {
+ public:
+  void Feed(unsigned char byte);
+  void Feed(std::string_view bytes) {
+    for (const char c : bytes) Feed(static_cast<unsigned char>(c));
+  }
+  // Valid so far and not inside a character.
+  [[nodiscard]] bool complete() const { return valid_ && needed_ == 0; }
+  [[nodiscard]] bool valid() const { return valid_; }
+  // A character of three or four bytes has begun.
+  [[nodiscard]] bool saw_long_character() const { return saw_long_character_; }
+
+ private:
+  bool valid_ = true;
+  bool saw_long_character_ = false;
+  int needed_ = 0;  // continuation bytes still to come
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+};
+
+// Looks at a source's bytes, piece by piece, and tells its encoding.
+class EncodingSniffer {
+ public:
+  void Feed(std::string_view piece);
+  // True once nothing further can change the result.
+  [[nodiscard]] bool settled() const;
+  [[nodiscard]] SourceEncoding Result() const;
+
+ private:
+  std::string head_;  // the first four bytes
+  Utf8Checker utf8_;
+  bool ended_ = false;  // a zero byte was seen
+};
+
+// Makes each line of a source GBK, with the C library's iconv: a GBK line
+// is checked and kept as it is, a UTF-8 line converted. Nothing is ever
+// replaced or dropped.
+class LineDecoder {
+ public:
+  enum class Result { kOk, kBadBytes, kNotInGbk, kNoConverter };
+
+  // REQUIRES: encoding is not kUtf16.
+  explicit LineDecoder(SourceEncoding encoding);
+  ~LineDecoder();
+  LineDecoder(const LineDecoder&) = delete;
+  LineDecoder& operator=(const LineDecoder&) = delete;
+
+  // The GBK form of line into gbk: line itself, or the decoder's own copy,
+  // valid until the next call. kBadBytes for bytes that are not valid in
+  // the source's encoding; kNotInGbk for a UTF-8 character GBK lacks.
+  [[nodiscard]] Result Decode(std::string_view line, std::string_view& gbk);
+
+ private:
+  struct Converter;
+  bool utf8_;
+  std::unique_ptr<Converter> converter_;
+  std::string scratch_;
+};
+
+}  // namespace guishudi
