@@ -52,19 +52,23 @@ int RegionOfPrefixLine(int line) { return line % 16 == 15 ? -1 : (line * 31) % k
 
 std::int32_t PrefixOfLine(int line) { return format::EntryPrefix(line).value_or(0); }
 
-// "address.txt" as the real one looks: CR LF line ends, the prefix and an
+std::int32_t PrefixOfExtensionLine(int line) { return kExtensionLines.first_prefix + line; }
+
+namespace {
+
+// A prefix source as the real one looks: CR LF line ends, the prefix and an
 // area code in the skipped fields, the place named with its 省 and 市.
-std::string PrefixSourceText() {
+std::string PrefixSourceText(int count, std::string_view name, std::int32_t (*prefix_of)(int)) {
   static const std::string kCardTypes[] = {
       "\xd2\xc6\xb6\xaf\xc8\xab\xc7\xf2\xcd\xa8",  // 移动全球通
       "\xc1\xaa\xcd\xa8\xc8\xe7\xd2\xe2\xcd\xa8",  // 联通如意通
       "\xb6\xaf\xb8\xd0\xb5\xd8\xb4\xf8",          // 动感地带
   };
-  std::string text = std::to_string(kPrefixCount) + "*address.txt\r\n";
-  text.reserve(std::size_t{kPrefixCount} * 40);
-  for (int i = 0; i < kPrefixCount; ++i) {
+  std::string text = std::to_string(count) + "*" + std::string(name) + "\r\n";
+  text.reserve(static_cast<std::size_t>(count) * 40);
+  for (int i = 0; i < count; ++i) {
     const int region = RegionOfPrefixLine(i);
-    text += std::to_string(PrefixOfLine(i)) + "*0";
+    text += std::to_string(prefix_of(i)) + "*0";
     if (region < 0) {
       text.append("*").append(gbk::kUnknown).append("*").append(gbk::kUnknown);
     } else {
@@ -75,6 +79,16 @@ std::string PrefixSourceText() {
     text += "\r\n";
   }
   return text;
+}
+
+}  // namespace
+
+std::string PrefixSourceText() {
+  return PrefixSourceText(kPrefixCount, files::kPrefixSource, &PrefixOfLine);
+}
+
+std::string ExtensionSourceText() {
+  return PrefixSourceText(kExtensionPrefixCount, files::kExtensionSource, &PrefixOfExtensionLine);
 }
 
 std::string RegionSourceText() {
@@ -88,15 +102,17 @@ std::string RegionSourceText() {
   return text;
 }
 
-std::vector<std::string> MobileNumbers(int count) {
+namespace {
+
+std::vector<std::string> MobileNumbers(int count, int lines, std::int32_t (*prefix_of)(int)) {
   std::vector<std::string> numbers;
   numbers.reserve(static_cast<std::size_t>(count));
   std::uint32_t state = 20240601;
   for (int k = 0; k < count; ++k) {
     state = state * 1664525u + 1013904223u;  // a fixed linear congruential sequence
-    const int line = static_cast<int>((state >> 8) % kPrefixCount);
+    const int line = static_cast<int>((state >> 8) % static_cast<std::uint32_t>(lines));
     const auto subscriber = static_cast<int>((state >> 4) % 10000);
-    std::string number = std::to_string(PrefixOfLine(line));
+    std::string number = std::to_string(prefix_of(line));
     const std::string tail = std::to_string(10000 + subscriber);
     number += tail.substr(1);
     numbers.push_back(std::move(number));
@@ -104,11 +120,21 @@ std::vector<std::string> MobileNumbers(int count) {
   return numbers;
 }
 
-DataDir::DataDir() {
+}  // namespace
+
+std::vector<std::string> MobileNumbers(int count) {
+  return MobileNumbers(count, kPrefixCount, &PrefixOfLine);
+}
+
+std::vector<std::string> ExtensionMobileNumbers(int count) {
+  return MobileNumbers(count, kExtensionPrefixCount, &PrefixOfExtensionLine);
+}
+
+DataDir::DataDir(Sources sources) {
   std::string pattern = (std::filesystem::temp_directory_path() / "guishudi-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern + "/";
-  if (!MakeDatabase(path_)) std::abort();
+  if (!MakeDatabase(path_, sources)) std::abort();
 }
 
 DataDir::~DataDir() {
@@ -119,9 +145,12 @@ DataDir::~DataDir() {
 
 std::string DataDir::database() const { return path_ + std::string(files::kDatabase); }
 
-bool MakeDatabase(const std::string& dir) {
+bool MakeDatabase(const std::string& dir, Sources sources) {
   WriteFile(dir + std::string(files::kPrefixSource), PrefixSourceText());
   WriteFile(dir + std::string(files::kRegionSource), RegionSourceText());
+  if (sources == Sources::kWithExtension) {
+    WriteFile(dir + std::string(files::kExtensionSource), ExtensionSourceText());
+  }
   DataFile none;
   ConvertOptions options;
   options.pause = std::chrono::milliseconds(0);

@@ -1,18 +1,23 @@
-// The benchmarks' full-size data, made the same way on every run: the two
-// GBK sources a user would convert ("address.txt" with 200000 prefix lines,
-// the region file with 3500 lines), the database the program's own
-// converter makes of them, and the mobile numbers the lookups are asked.
+// The benchmarks' full-size data, made the same way on every run: the GBK
+// sources a user would convert ("address.txt" with 200000 prefix lines, the
+// region file with 3500 lines, and "address_ext.txt" with the 400000
+// prefixes of 160-199), the database the program's own converter makes of
+// them, and the mobile numbers the lookups are asked.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/address_extension.h"
 #include "core/address_format.h"
 
 namespace guishudi::bench {
 
 inline constexpr int kPrefixCount = format::kCompletePrefixCount;
+// The lines of "address_ext.txt": the block of 160-199.
+inline constexpr format::MobileBlock kExtensionLines = format::kExtensionBlocks.back();
+inline constexpr int kExtensionPrefixCount = kExtensionLines.size();
 inline constexpr int kRegionCount = 3500;
 inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 lines each
 
@@ -31,19 +36,29 @@ inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 li
 // the order of the database's index.
 [[nodiscard]] std::int32_t PrefixOfLine(int line);
 
+// The prefix of line i of "address_ext.txt", in kExtensionLines. Its places
+// follow RegionOfPrefixLine as those of "address.txt" do.
+[[nodiscard]] std::int32_t PrefixOfExtensionLine(int line);
+
 [[nodiscard]] std::string PrefixSourceText();
+[[nodiscard]] std::string ExtensionSourceText();
 [[nodiscard]] std::string RegionSourceText();
 
 // `count` eleven-digit mobile numbers spread over every prefix, from a fixed
 // seed; one in sixteen falls on an unknown prefix, as the lines do.
 [[nodiscard]] std::vector<std::string> MobileNumbers(int count);
+// The same over the prefixes of "address_ext.txt".
+[[nodiscard]] std::vector<std::string> ExtensionMobileNumbers(int count);
 
-// A fresh directory under the system's temporary directory holding both
+// Which sources a data directory holds.
+enum class Sources { kPlain, kWithExtension };
+
+// A fresh directory under the system's temporary directory holding the
 // sources and the address.dat converted from them; removed with everything
 // in it when the object goes away, unless kept. path() ends in '/'.
 class DataDir {
  public:
-  DataDir();
+  explicit DataDir(Sources sources = Sources::kWithExtension);
   ~DataDir();
   DataDir(const DataDir&) = delete;
   DataDir& operator=(const DataDir&) = delete;
@@ -57,8 +72,8 @@ class DataDir {
   bool keep_ = false;
 };
 
-// Writes both sources into dir (ending in '/') and converts them there with
+// Writes the sources into dir (ending in '/') and converts them there with
 // the program's converter (without its fixed pause); false if that failed.
-[[nodiscard]] bool MakeDatabase(const std::string& dir);
+[[nodiscard]] bool MakeDatabase(const std::string& dir, Sources sources = Sources::kWithExtension);
 
 }  // namespace guishudi::bench

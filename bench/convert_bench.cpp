@@ -1,8 +1,9 @@
 // How long a conversion of the full-size sources takes: 200000 prefix lines
 // in "address.txt" and 3500 region lines, about the size of the real
-// national data. The fixed pause between the scratch file and the database
-// is left out (pause 0): the figure is the work the converter itself does,
-// and the pause is added to it where the figures are shown.
+// national data, and again with the 400000 lines of "address_ext.txt". The
+// fixed pause between the scratch file and the database is left out (pause
+// 0): the figure is the work the converter itself does, and the pause is
+// added to it where the figures are shown.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,10 +18,10 @@
 namespace guishudi {
 namespace {
 
-// The whole conversion: read and check both sources, write the scratch
+// The whole conversion: read and check the sources, write the scratch
 // file and the new database, flush it to the disk, rename it into place.
-void BM_ConvertDatabase(benchmark::State& state) {
-  const bench::DataDir dir;
+void Convert(benchmark::State& state, bench::Sources sources) {
+  const bench::DataDir dir(sources);
   DataFile db;
   ConvertOptions options;
   options.pause = std::chrono::milliseconds(0);
@@ -30,7 +31,14 @@ void BM_ConvertDatabase(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
 }
+
+void BM_ConvertDatabase(benchmark::State& state) { Convert(state, bench::Sources::kPlain); }
 BENCHMARK(BM_ConvertDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertDatabaseWithExtension(benchmark::State& state) {
+  Convert(state, bench::Sources::kWithExtension);
+}
+BENCHMARK(BM_ConvertDatabaseWithExtension)->Unit(benchmark::kMillisecond);
 
 // One source read and parsed as the converter does it.
 template <typename Parser>
@@ -44,7 +52,7 @@ auto ReadAndParse(const std::string& path) {
 
 // Reading and checking both sources only, nothing written.
 void BM_ParseSources(benchmark::State& state) {
-  const bench::DataDir dir;
+  const bench::DataDir dir(bench::Sources::kPlain);
   for (auto _ : state) {
     const PrefixSource parsed_prefixes =
         ReadAndParse<PrefixSourceParser>(dir.path() + std::string(files::kPrefixSource));

@@ -54,6 +54,11 @@ const std::vector<std::string>& Numbers() {
   return numbers;
 }
 
+const std::vector<std::string>& ExtensionNumbers() {
+  static const std::vector<std::string> numbers = bench::ExtensionMobileNumbers(kNumberCount);
+  return numbers;
+}
+
 void CheckUsable(benchmark::State& state, const DataFile& db) {
   if (!db.Usable()) state.SkipWithError("the benchmark database could not be made or opened");
 }
@@ -73,16 +78,28 @@ void Query(benchmark::State& state, QueryMode mode, const std::string& input, bo
 }
 
 // Numbers of every prefix in turn, unknown places included (one in sixteen).
-void BM_MobileLookup(benchmark::State& state) {
+void MobileLookups(benchmark::State& state, const std::vector<std::string>& numbers) {
   const DataFile& db = Database();
   CheckUsable(state, db);
-  const std::vector<std::string>& numbers = Numbers();
   std::size_t next = 0;
   for (auto _ : state) {
     QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, numbers[next], true);
     benchmark::DoNotOptimize(outcome);
     next = (next + 1) % numbers.size();
   }
+}
+
+void BM_MobileLookup(benchmark::State& state) { MobileLookups(state, Numbers()); }
+
+// The same through the extension's directory and pages, on the same
+// places: the two should take the same time.
+void BM_MobileLookupExtension(benchmark::State& state) {
+  const QueryOutcome first = RunQuery(Database(), QueryMode::kMobile, ExtensionNumbers()[0], true);
+  if (first.kind != QueryOutcome::Kind::kResult) {
+    state.SkipWithError("the database has no extension");
+    return;
+  }
+  MobileLookups(state, ExtensionNumbers());
 }
 
 // A city's name alone: loose, either name may match.
@@ -177,6 +194,7 @@ void BM_FloorReadSectionOnce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MobileLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MobileLookupExtension)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaceNameOneWord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaceNameProvinceCity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostcodeSearch)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,8 @@
 //   4N + 12     variable    the N prefix texts, back to back
 //   R           4           M, number of region records (kMaxRegionCount at most)
 //   R + 4       36 * M      region records, in source order
+//   R + 4 + 36M variable    optional: the extension for the 140-149 and
+//                           160-199 blocks, core/address_extension.h
 //
 // All integers are 32-bit little-endian two's complement unless noted; all
 // text is GBK as it stood in the sources (a UTF-8 source is converted).

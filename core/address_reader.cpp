@@ -14,22 +14,6 @@ namespace {
 // A read the system refused, with its errno.
 FileError ReadFailure(int code) { return {FileError::Kind::kRead, code}; }
 
-// Reads exactly out.size() bytes at offset: a read that ends short ends at
-// the end of the file, so it means the file points past itself.
-FileError ReadExactly(const DataFile& db, std::int64_t offset, std::span<char> out) {
-  int code = 0;
-  const auto n = db.ReadAt(offset, out, &code);
-  if (!n) return ReadFailure(code);
-  return *n == out.size() ? FileError::kOk : FileError::kDamaged;
-}
-
-FileError ReadFixed32At(const DataFile& db, std::int64_t offset, std::int32_t& value) {
-  std::array<char, 4> bytes{};
-  const FileError error = ReadExactly(db, offset, bytes);
-  if (error.ok()) value = DecodeFixed32(bytes.data());
-  return error;
-}
-
 // The file's size, for a check that no read of a whole thing can make.
 FileError SizeOf(const DataFile& db, std::int64_t& size) {
   int code = 0;
@@ -90,6 +74,31 @@ RegionPlace LocateRegionSection(const DataFile& db, std::span<char> area) {
 }
 
 }  // namespace
+
+FileError ReadUpTo(const DataFile& db, std::int64_t offset, std::span<char> out,
+                   std::size_t& read) {
+  int code = 0;
+  const auto n = db.ReadAt(offset, out, &code);
+  if (!n) return ReadFailure(code);
+  read = *n;
+  return FileError::kOk;
+}
+
+// A read that ends short ends at the end of the file, so it means the file
+// points past itself.
+FileError ReadExactly(const DataFile& db, std::int64_t offset, std::span<char> out) {
+  std::size_t read = 0;
+  const FileError error = ReadUpTo(db, offset, out, read);
+  if (!error.ok()) return error;
+  return read == out.size() ? FileError::kOk : FileError::kDamaged;
+}
+
+FileError ReadFixed32At(const DataFile& db, std::int64_t offset, std::int32_t& value) {
+  std::array<char, 4> bytes{};
+  const FileError error = ReadExactly(db, offset, bytes);
+  if (error.ok()) value = DecodeFixed32(bytes.data());
+  return error;
+}
 
 PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   if (entry < 0) return Failed(FileError::kDamaged);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,17 @@ namespace guishudi {
 // The outcome of a read: FileError::kOk, FileError::kDamaged, or a read the
 // system refused (kind kRead, with its errno).
 using ReadStatus = FileError;
+
+// The reads every part of the file is read with.
+// Up to out.size() bytes at offset, fewer only where the file ends; `read`
+// gets how many.
+[[nodiscard]] ReadStatus ReadUpTo(const DataFile& db, std::int64_t offset, std::span<char> out,
+                                  std::size_t& read);
+// Exactly out.size() bytes: kDamaged when the file ends first.
+[[nodiscard]] ReadStatus ReadExactly(const DataFile& db, std::int64_t offset, std::span<char> out);
+// The 32-bit number at offset into value.
+[[nodiscard]] ReadStatus ReadFixed32At(const DataFile& db, std::int64_t offset,
+                                       std::int32_t& value);
 
 struct PrefixLookup {
   ReadStatus status;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/address_extension.h"
 #include "core/address_format.h"
 #include "core/common_notices.h"
 #include "core/converter_notices.h"
@@ -120,11 +121,25 @@ std::optional<Failure> WriteRegionSection(OutputFile& temp, const RegionSource& 
   return On(files::kDatabaseTemp, temp.Append(regions.records));
 }
 
+// The extension, after everything a reader of the plain layout reads,
+// which stays byte for byte what it is without it.
+std::optional<Failure> WriteExtension(OutputFile& temp, const PrefixSource& prefixes,
+                                      const RegionSource& regions,
+                                      const format::ExtensionBuilder& extension) {
+  const std::int64_t region_offset =
+      format::FirstPrefixTextOffset(static_cast<std::int64_t>(prefixes.ends.size())) +
+      static_cast<std::int64_t>(prefixes.texts.size());
+  const std::int64_t start = format::ExtensionStart(region_offset, regions.count);
+  return On(files::kDatabaseTemp, temp.Append(extension.Encode(start)));
+}
+
 // Writes the new database beside the old one and renames it into place.
 // Whatever happens, the scratch and temporary files it made are gone on
 // return; one that another program holds is left to that program.
 std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSource& prefixes,
-                                     const RegionSource& regions, const ConvertOptions& options) {
+                                     const RegionSource& regions,
+                                     const format::ExtensionBuilder* extension,
+                                     const ConvertOptions& options) {
   const std::string database = app_dir + std::string(files::kDatabase);
   // Nobody may open the old database while it is being replaced.
   FileLock old_database;
@@ -144,6 +159,9 @@ std::optional<Failure> WriteDatabase(const std::string& app_dir, const PrefixSou
   if (options.pause.count() > 0) std::this_thread::sleep_for(options.pause);
   if (auto f = CopyPrefixTexts(scratch, temp, prefixes)) return f;
   if (auto f = WriteRegionSection(temp, regions)) return f;
+  if (extension) {
+    if (auto f = WriteExtension(temp, prefixes, regions, *extension)) return f;
+  }
 
   const FileError committed = temp.CommitAs(database);
   if (committed.kind == FileError::Kind::kReplace) return Failure{files::kDatabase, committed};
@@ -171,7 +189,7 @@ Outcome Convert(const std::string& app_dir, DataFile& data_handle, const Convert
     return Refused(MissingPrefixSourceNotice());
   }
 
-  // Both sources are read and checked in full before anything is touched,
+  // The sources are read and checked in full before anything is touched,
   // so a malformed one costs the user nothing.
   const PrefixSource prefixes = LoadSource<PrefixSourceParser>(prefix_path, options.allow_call);
   if (!prefixes.fault.ok()) return Refused(SourceFaultNotice(files::kPrefixSource, prefixes.fault));
@@ -179,10 +197,21 @@ Outcome Convert(const std::string& app_dir, DataFile& data_handle, const Convert
   if (!regions.fault.ok()) {
     return Refused(SourceFaultNotice(files::kRegionSourceGbk, regions.fault));
   }
+  // The third source is optional: without it the database is exactly the
+  // plain one.
+  const std::string extension_path = app_dir + std::string(files::kExtensionSource);
+  std::optional<ExtensionSource> extension;
+  if (FileExists(extension_path)) {
+    extension = LoadSource<ExtensionSourceParser>(extension_path, options.allow_call);
+    if (!extension->fault.ok()) {
+      return Refused(SourceFaultNotice(files::kExtensionSource, extension->fault));
+    }
+  }
 
   data_handle.Close();
   reopen = true;
-  if (const std::optional<Failure> failure = WriteDatabase(app_dir, prefixes, regions, options)) {
+  if (const std::optional<Failure> failure = WriteDatabase(
+          app_dir, prefixes, regions, extension ? &extension->extension : nullptr, options)) {
     return {ConvertResult::kFailed, FileErrorNotice(failure->file, failure->error)};
   }
   return {ConvertResult::kConverted,

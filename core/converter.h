@@ -1,7 +1,9 @@
 // Rebuilding "address.dat" from the two text sources of the program
-// directory, "address.txt" and "全国邮编与区号.txt".
+// directory, "address.txt" and "全国邮编与区号.txt", and the optional third,
+// "address_ext.txt", which adds the extension for the 140-149 and 160-199
+// blocks (core/address_extension.h).
 //
-// Both sources are read and checked in full before anything is touched; a
+// The sources are read and checked in full before anything is touched; a
 // missing or malformed source is refused with a notice that says which file
 // and line is at fault. A source may be GBK or UTF-8 (source_encoding.h),
 // and is read in bounded pieces (source_reader.h). The new database is

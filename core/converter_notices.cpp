@@ -5,6 +5,7 @@
 
 #include "core/address_format.h"
 #include "core/converter_texts.h"
+#include "core/extension_texts.h"
 #include "core/gbk_texts.h"
 #include "core/source_reader.h"
 #include "core/text.h"
@@ -127,6 +128,18 @@ Notice SourceFaultNotice(std::string_view file_name, const SourceFault& fault) {
       return notice(gbk::kBadPostcodeText, {found, Number(0), Number(kMaxPostcode)});
     case Kind::kBadAreaCode:
       return notice(gbk::kBadAreaCodeText, {found, Number(kMinAreaCode), Number(kMaxAreaCode)});
+    case Kind::kExtensionCountOutOfRange:
+      return notice(gbk::kExtensionCountOutOfRangeText, {header_count});
+    case Kind::kPrefixOutOfRange:
+      return notice(gbk::kExtensionPrefixOutOfRangeText);
+    case Kind::kPrefixRepeated:
+    case Kind::kPrefixFalling: {
+      // The two prefixes are %5 and %6 of the extension's texts.
+      const std::string_view text =
+          fault.kind == Kind::kPrefixRepeated ? gbk::kPrefixRepeatedText : gbk::kPrefixFallingText;
+      return notice(text,
+                    {header_count, counted, Number(fault.prefix), Number(fault.previous_prefix)});
+    }
     case Kind::kNone:
       break;
   }

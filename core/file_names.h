@@ -8,6 +8,8 @@ namespace guishudi::files {
 
 inline constexpr std::string_view kDatabase = "address.dat";
 inline constexpr std::string_view kPrefixSource = "address.txt";
+// Optional: the prefixes of the 140-149 and 160-199 blocks.
+inline constexpr std::string_view kExtensionSource = "address_ext.txt";
 // File names are the file system's, UTF-8 on Linux. A copy unpacked from an
 // archive made on Windows may carry the GBK bytes of the same name instead,
 // so the converter looks for that spelling too.

@@ -8,7 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/address_extension.h"
 #include "core/address_format.h"
+#include "core/extension_reader.h"
+#include "core/extension_texts.h"
 #include "core/gbk_texts.h"
 #include "core/little_endian.h"
 #include "core/place_match.h"
@@ -26,6 +29,13 @@ using PlaceResult = std::shared_ptr<const MobilePlace>;
 Notice EmptyInputNotice() {
   return {std::string(gbk::kEmptyInputText), std::string(gbk::kEmptyInputCaption),
           NoticeIcon::kInformation};
+}
+
+// A prefix the open file has no block for. A file with the extension
+// answers every block from 130 to 199.
+Notice BadMobileNotice(bool extended) {
+  return {std::string(extended ? gbk::kExtendedBadMobileText : gbk::kBadMobileText),
+          std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning};
 }
 
 QueryAnswer Noticed(Notice notice) {
@@ -88,7 +98,37 @@ PlaceResult MakeMobilePlace(format::PrefixText text, bool strict) {
       MobilePlace{std::move(text), std::move(query), std::move(lines)});
 }
 
-// The place of a prefix and its regions; status says why there is none.
+// The text of a prefix of any block, from the index or from the extension;
+// not present for a prefix of the extension's blocks in a file without it.
+// REQUIRES: PrefixSlot(prefix) holds.
+struct PrefixRead {
+  ReadStatus status;
+  bool present = true;
+  format::PrefixText text;
+};
+
+PrefixRead ReadPrefix(const DataFile& db, std::int32_t prefix) {
+  if (const auto entry = format::PrefixEntry(prefix)) {
+    PrefixLookup found = ReadPrefixText(db, *entry);
+    return {found.status, true, std::move(found.text)};
+  }
+  ExtensionLookup found = ReadExtensionPrefix(db, prefix);
+  return {found.status, found.present, std::move(found.text)};
+}
+
+// Where a session keeps the place of a prefix: at its index entry, or,
+// after all of those, at its number in the extension's blocks; nothing for
+// a prefix of no block.
+std::optional<std::int32_t> PrefixSlot(std::int32_t prefix) {
+  if (const auto entry = format::PrefixEntry(prefix)) return *entry;
+  if (const auto slot = format::ExtensionSlotOf(prefix)) {
+    return format::kCompletePrefixCount + slot->page * format::kPrefixesPerPage + slot->entry;
+  }
+  return std::nullopt;
+}
+
+// The place of a prefix and its regions; status says why there is none,
+// and a missing place with status kOk that the file has no block for it.
 struct MobileFound {
   ReadStatus status;  // of the prefix text's read
   const MobilePlace* place = nullptr;
@@ -104,10 +144,10 @@ class FreshRegions {
   Found Place(const PlaceQuery& query) { return Fresh(SearchPlace(db_, query)); }
   Found Postcode(std::int32_t postcode) { return Fresh(SearchPostcode(db_, postcode)); }
   Found AreaCode(std::int32_t area_code) { return Fresh(SearchAreaCode(db_, area_code)); }
-  MobileFound Mobile(std::int32_t entry, bool strict) {
-    PrefixLookup prefix = ReadPrefixText(db_, entry);
-    if (!prefix.status.ok()) return {prefix.status, nullptr, nullptr, {}};
-    PlaceResult place = MakeMobilePlace(std::move(prefix.text), strict);
+  MobileFound Mobile(std::int32_t /*slot*/, std::int32_t prefix, bool strict) {
+    PrefixRead read = ReadPrefix(db_, prefix);
+    if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
+    PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
     Found regions = Place(place->query);
     return {FileError::kOk, place.get(), place, std::move(regions)};
   }
@@ -123,19 +163,23 @@ class FreshRegions {
 // The mobile lookup: place name and card type of the first seven digits,
 // then the regions of that place.
 template <typename Regions>
-QueryAnswer LookUpMobile(Regions& regions, std::string_view input, bool strict) {
+QueryAnswer LookUpMobile(const DataFile& db, Regions& regions, std::string_view input,
+                         bool strict) {
   const std::string_view number = Trim(input);
   if (number.size() < 7) {
     return Noticed({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
   }
   const std::int32_t prefix = ReadIntegerOr(number.substr(0, 7), 0);
-  const auto entry = format::PrefixEntry(prefix);
-  if (!entry) {
-    return Noticed({std::string(gbk::kBadMobileText), std::string(gbk::kBadMobileCaption),
-                    NoticeIcon::kWarning});
+  const std::optional<std::int32_t> slot = PrefixSlot(prefix);
+  if (!slot) {
+    // Outside every block: the notice names the blocks this file answers.
+    const ExtensionProbe probe = ProbeExtension(db);
+    return Noticed(BadMobileNotice(probe.status.ok() && probe.present));
   }
-  MobileFound found = regions.Mobile(*entry, strict);
+  MobileFound found = regions.Mobile(*slot, prefix, strict);
   if (!found.status.ok()) return Noticed(ReadErrorNotice(found.status));
+  // A prefix of the extension's blocks in a file without the extension.
+  if (found.place == nullptr) return Noticed(BadMobileNotice(/*extended=*/false));
 
   QueryAnswer answer = FromSearch(std::move(found.regions));
   if (answer.kind != QueryOutcome::Kind::kResult) return answer;
@@ -165,7 +209,7 @@ QueryAnswer Run(const DataFile& db, Regions& regions, QueryMode mode, std::strin
     case QueryMode::kMobile:
       break;
   }
-  return LookUpMobile(regions, input, strict);
+  return LookUpMobile(db, regions, input, strict);
 }
 
 // What a kept string costs beyond its object: its heap block, if any, with
@@ -247,21 +291,21 @@ class QuerySession::Regions {
     });
   }
 
-  // Most prefixes share their place with many others: each entry is looked
-  // up once, then stands for the place kept under its text.
-  MobileFound Mobile(std::int32_t entry, bool strict) {
-    std::vector<std::uint32_t>& ids = entry_places_[strict ? 1 : 0];
-    const auto slot = static_cast<std::size_t>(entry);
+  // Most prefixes share their place with many others: each is looked up
+  // once, then stands for the place kept under its text.
+  MobileFound Mobile(std::int32_t prefix_slot, std::int32_t prefix, bool strict) {
+    std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
+    const auto slot = static_cast<std::size_t>(prefix_slot);
     if (slot < ids.size() && ids[slot] != 0) return KeptPlace(ids[slot]);
 
-    PrefixLookup prefix = ReadPrefixText(db_, entry);
-    if (!prefix.status.ok()) return {prefix.status, nullptr, nullptr, {}};
-    std::string key = PlaceKey(prefix.text, strict);
+    PrefixRead read = ReadPrefix(db_, prefix);
+    if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
+    std::string key = PlaceKey(read.text, strict);
     if (const auto found = place_ids_.find(key); found != place_ids_.end()) {
       Remember(ids, slot, found->second);
       return KeptPlace(found->second);
     }
-    PlaceResult place = MakeMobilePlace(std::move(prefix.text), strict);
+    PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
     Found regions = Place(place->query);
     const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key) + kNodeBytes;
     if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
@@ -279,8 +323,8 @@ class QuerySession::Regions {
   [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
 
  private:
-  // Above this, a prefix entry is looked up by its text each time rather
-  // than given a slot: the blocks in use end far below it.
+  // Above this, a prefix is looked up by its text each time rather than
+  // given a slot: the blocks in use end far below it.
   static constexpr std::size_t kMaxTabledEntries = std::size_t{1} << 21;
   // A region section is held only up to this size; a larger one is read
   // from the file at each search.
@@ -360,7 +404,7 @@ class QuerySession::Regions {
   std::unordered_map<std::string, SearchResult> places_;
   std::unordered_map<std::int32_t, SearchResult> postcodes_;
   std::unordered_map<std::int32_t, SearchResult> area_codes_;
-  std::vector<std::uint32_t> entry_places_[2];  // loose, strict: entry -> place id, 0 for none
+  std::vector<std::uint32_t> slot_places_[2];  // loose, strict: PrefixSlot -> place id, 0 for none
   std::unordered_map<std::string, std::uint32_t> place_ids_;
   std::vector<Places> places_kept_;
   std::size_t kept_bytes_ = 0;

@@ -31,6 +31,11 @@ struct SourceFault {
     kNamesTooLong,           // province and city above 23 bytes together
     kBadPostcode,            // a postcode that is not an integer from 0 to 999999
     kBadAreaCode,            // an area code that is not an integer from 1 to 9999
+    // "address_ext.txt" only:
+    kExtensionCountOutOfRange,  // header count not within 1 to 500000
+    kPrefixOutOfRange,          // first field not a prefix of 140-149 or 160-199
+    kPrefixRepeated,            // the same prefix as the line before
+    kPrefixFalling,             // a prefix lower than the line before
   };
 
   Kind kind = Kind::kNone;
@@ -42,6 +47,10 @@ struct SourceFault {
   // kWrongPrefix the prefix the line's position asks for.
   std::string found;
   std::int32_t expected_prefix = 0;
+  // For kPrefixRepeated and kPrefixFalling: the line's prefix, and the one
+  // of the line before.
+  std::int32_t prefix = 0;
+  std::int32_t previous_prefix = 0;
   // The line where a zero byte ended the text, 0 when none did: lines
   // after it were never read, which is what a count mismatch then means.
   std::size_t zero_byte_line = 0;

@@ -85,6 +85,43 @@ std::optional<std::int32_t> IntegerWithin(std::string_view field, std::int32_t l
   return value;
 }
 
+using Fields = std::array<std::string_view, 4>;
+
+// Appends the stored text of a counted line to dst, or refuses one the
+// reading area cannot hold.
+SourceFault AppendLineText(std::string& dst, const Fields& fields, std::size_t number) {
+  const std::size_t start = dst.size();
+  format::AppendPrefixText(dst, KnownPlaceOrNothing(fields[2]), KnownOrNothing(fields[3]));
+  if (dst.size() - start > format::kMaxPrefixTextSize) {
+    return LineFault(SourceFault::Kind::kPrefixTextTooLong, number);
+  }
+  return {};
+}
+
+// The header of a prefix source: its count, within 1 to max_count (else a
+// fault of kind out_of_range).
+Header ReadPrefixHeader(std::string_view line, std::int32_t max_count,
+                        SourceFault::Kind out_of_range) {
+  Header header = ReadHeader(line);
+  if (header.fault.ok() && (header.count <= 0 || header.count > max_count)) {
+    header.fault = CountFault(out_of_range, header.count, 0);
+  }
+  return header;
+}
+
+// The prefix field of "address_ext.txt": exactly seven digits, within the
+// blocks of the extension.
+std::optional<std::int32_t> ExtensionPrefix(std::string_view field) {
+  if (field.size() != 7) return std::nullopt;
+  std::int32_t prefix = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    prefix = prefix * 10 + (c - '0');
+  }
+  if (!format::ExtensionSlotOf(prefix)) return std::nullopt;
+  return prefix;
+}
+
 }  // namespace
 
 std::optional<std::array<std::string_view, 4>> SplitFields(std::string_view line) {
@@ -110,12 +147,9 @@ bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
   if (!source_.fault.ok()) return false;
   if (!started_) {
     started_ = true;
-    const Header header = ReadHeader(raw);
-    if (!header.fault.ok()) {
-      source_.fault = header.fault;
-    } else if (header.count <= 0 || header.count > format::kCompletePrefixCount) {
-      source_.fault = CountFault(SourceFault::Kind::kCountOutOfRange, header.count, 0);
-    }
+    const Header header =
+        ReadPrefixHeader(raw, format::kCompletePrefixCount, SourceFault::Kind::kCountOutOfRange);
+    source_.fault = header.fault;
     if (!source_.fault.ok()) return false;
     count_ = header.count;
     source_.ends.reserve(static_cast<std::size_t>(count_));
@@ -143,12 +177,8 @@ bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
     return false;
   }
   const std::size_t start = source_.texts.size();
-  format::AppendPrefixText(source_.texts, KnownPlaceOrNothing((*fields)[2]),
-                           KnownOrNothing((*fields)[3]));
-  if (source_.texts.size() - start > format::kMaxPrefixTextSize) {
-    source_.fault = LineFault(SourceFault::Kind::kPrefixTextTooLong, number);
-    return false;
-  }
+  source_.fault = AppendLineText(source_.texts, *fields, number);
+  if (!source_.fault.ok()) return false;
   // Lines beyond the header's count are checked and counted, not kept:
   // the count is refused anyway, and memory stays within the count's.
   if (counted_ < static_cast<std::size_t>(count_)) {
@@ -161,6 +191,53 @@ bool PrefixSourceParser::Take(std::size_t number, std::string_view raw) {
 }
 
 PrefixSource PrefixSourceParser::Finish(const SourceReading& reading) && {
+  if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
+  return std::move(source_);
+}
+
+bool ExtensionSourceParser::Take(std::size_t number, std::string_view raw) {
+  if (!source_.fault.ok()) return false;
+  if (!started_) {
+    started_ = true;
+    const Header header = ReadPrefixHeader(raw, format::kExtensionPrefixCount,
+                                           SourceFault::Kind::kExtensionCountOutOfRange);
+    source_.fault = header.fault;
+    count_ = header.count;
+    return source_.fault.ok();
+  }
+
+  const std::string_view line = Trim(raw);
+  if (line.size() < kMinPrefixLineSize) return true;
+  const auto fields = SplitFields(line);
+  if (!fields) {
+    source_.fault = LineFault(SourceFault::Kind::kTooFewSeparators, number);
+    return false;
+  }
+  const std::optional<std::int32_t> prefix = ExtensionPrefix((*fields)[0]);
+  if (!prefix) {
+    source_.fault = LineFault(SourceFault::Kind::kPrefixOutOfRange, number, (*fields)[0]);
+    return false;
+  }
+  if (previous_ && *prefix <= *previous_) {
+    source_.fault = LineFault(*prefix == *previous_ ? SourceFault::Kind::kPrefixRepeated
+                                                    : SourceFault::Kind::kPrefixFalling,
+                              number);
+    source_.fault.prefix = *prefix;
+    source_.fault.previous_prefix = *previous_;
+    return false;
+  }
+  previous_ = prefix;
+  text_.clear();
+  source_.fault = AppendLineText(text_, *fields, number);
+  if (!source_.fault.ok()) return false;
+  // As in "address.txt", lines beyond the header's count are checked and
+  // counted, not kept.
+  if (counted_ < static_cast<std::size_t>(count_)) source_.extension.Add(*prefix, text_);
+  ++counted_;
+  return true;
+}
+
+ExtensionSource ExtensionSourceParser::Finish(const SourceReading& reading) && {
   if (source_.fault.ok()) source_.fault = EndFault(reading, started_, count_, counted_);
   return std::move(source_);
 }
@@ -237,6 +314,10 @@ auto ParseLines(const std::vector<std::string_view>& lines) {
 
 PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines) {
   return ParseLines<PrefixSourceParser>(lines);
+}
+
+ExtensionSource ParseExtensionSource(const std::vector<std::string_view>& lines) {
+  return ParseLines<ExtensionSourceParser>(lines);
 }
 
 RegionSource ParseRegionSource(const std::vector<std::string_view>& lines) {

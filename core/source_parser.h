@@ -3,6 +3,8 @@
 // "address.txt": a header line whose text before the first "*" is the
 // number of prefixes, then one line per prefix in index order:
 //   prefix * field 2 * place name * card type
+// "address_ext.txt", optional: the same lines for the blocks 140-149 and
+//   160-199, any prefix of them, rising
 // "全国邮编与区号.txt": a header line with the number of regions, then
 //   province * city * postcode * area code
 //
@@ -26,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/address_extension.h"
 #include "core/source_fault.h"
 #include "core/source_reader.h"
 
@@ -45,6 +48,14 @@ struct PrefixSource {
   // ends within `texts`; ends.size() is the header count.
   std::string texts;
   std::vector<std::uint32_t> ends;
+};
+
+// "address_ext.txt": the lines of "address.txt", but the first field is the
+// seven-digit prefix, from 1400000 to 1499999 or 1600000 to 1999999, rising
+// strictly from line to line; a prefix not listed is unknown.
+struct ExtensionSource {
+  SourceFault fault;
+  format::ExtensionBuilder extension;  // every prefix listed
 };
 
 struct RegionSource {
@@ -79,6 +90,21 @@ class PrefixSourceParser {
   std::size_t counted_ = 0;
 };
 
+// Takes the lines of "address_ext.txt" in the same way.
+class ExtensionSourceParser {
+ public:
+  bool Take(std::size_t number, std::string_view line);
+  [[nodiscard]] ExtensionSource Finish(const SourceReading& reading = {}) &&;
+
+ private:
+  ExtensionSource source_;
+  bool started_ = false;
+  std::int32_t count_ = 0;
+  std::size_t counted_ = 0;
+  std::optional<std::int32_t> previous_;  // the prefix of the last line taken
+  std::string text_;                      // the stored text of the line
+};
+
 // Takes the lines of "全国邮编与区号.txt" in the same way.
 class RegionSourceParser {
  public:
@@ -94,6 +120,7 @@ class RegionSourceParser {
 
 // The parsers over lines already cut. REQUIRES: lines as SplitLines gives them.
 [[nodiscard]] PrefixSource ParsePrefixSource(const std::vector<std::string_view>& lines);
+[[nodiscard]] ExtensionSource ParseExtensionSource(const std::vector<std::string_view>& lines);
 [[nodiscard]] RegionSource ParseRegionSource(const std::vector<std::string_view>& lines);
 
 }  // namespace guishudi

@@ -13,7 +13,8 @@ import json, os, sys
 # The targets, each named once: what the table checks and prints.
 MOBILE_MAX_TIMES_FLOOR = 2.5  # the mobile lookup against (b), the one-read floor
 MOBILE_MIN_TIMES_FASTER_THAN_BASELINE = 50  # (a), one read per record
-CONVERT_MAX_MS = 300  # the whole conversion, without its fixed pause
+EXTENSION_MAX_TIMES_MOBILE = 1.1  # an extension prefix against a base one: within noise
+CONVERT_MAX_MS = 300  # the whole conversion, without its fixed pause, with or without the third file
 CONVERT_PAUSE_MS = 200  # the converter's fixed pause, added back for the reader
 BATCH_FORMATS = ("json", "csv", "text")
 BATCH_MAX_MS = 1000  # a million numbers in JSON, the whole process
@@ -61,6 +62,12 @@ rows.append(("mobile lookup, `RunQuery`", us(mobile),
              f"≤ {MOBILE_MAX_TIMES_FLOOR}× (b); ≥ {MOBILE_MIN_TIMES_FASTER_THAN_BASELINE}× faster than (a)",
              met(mobile <= MOBILE_MAX_TIMES_FLOOR * floor
                  and base >= MOBILE_MIN_TIMES_FASTER_THAN_BASELINE * mobile)))
+extension = q.get("BM_MobileLookupExtension")
+if extension:
+    rows.append(("mobile lookup of a 16x–19x number, from the extension", us(extension),
+                 f"{extension / mobile:.2f}× the lookup above",
+                 f"same within noise (≤ {EXTENSION_MAX_TIMES_MOBILE}×)",
+                 met(extension <= EXTENSION_MAX_TIMES_MOBILE * mobile)))
 for name, label in (("BM_PlaceNameOneWord", "place name, one word (loose)"),
                     ("BM_PlaceNameProvinceCity", "place name, province + city (strict)"),
                     ("BM_PostcodeSearch", "postcode search"),
@@ -79,8 +86,14 @@ convert = conv.get("BM_ConvertDatabase")
 rows.append(("conversion of the full-size sources (without the pause)", us(convert),
              f"{convert / 1000 + CONVERT_PAUSE_MS:.0f} ms with the fixed {CONVERT_PAUSE_MS} ms pause",
              f"< {CONVERT_MAX_MS} ms", met(convert < CONVERT_MAX_MS * 1000)))
+with_extension = conv.get("BM_ConvertDatabaseWithExtension")
+if with_extension:
+    rows.append(("the same with `address_ext.txt`, 400000 more lines (without the pause)",
+                 us(with_extension),
+                 f"{with_extension / 1000 + CONVERT_PAUSE_MS:.0f} ms with the pause",
+                 f"< {CONVERT_MAX_MS} ms", met(with_extension < CONVERT_MAX_MS * 1000)))
 if convert_process:
-    rows.append(("conversion as a whole process, `guishudi-cli convert` (pause included)",
+    rows.append(("conversion with all three sources as a whole process, `guishudi-cli convert` (pause included)",
                  f"{convert_process['median_ms']:.0f} ms", "", "", ""))
 def per_number(ms):
     return f"{ms:.0f} ms ({ms * 1000 / batch_count:.2f} µs a number)"
@@ -129,7 +142,7 @@ for fmt in BATCH_FORMATS:
 if single:
     memory.append(("one `guishudi-cli query mobile` process", kb(single["peak_kb"])))
 if convert_process:
-    memory.append(("`guishudi-cli convert` of the full-size sources", kb(convert_process["peak_kb"])))
+    memory.append(("`guishudi-cli convert` of the three full-size sources", kb(convert_process["peak_kb"])))
 if geo_batch:
     memory.append((f"(c) libphonenumber batch of {batch_count} numbers", kb(geo_batch["peak_kb"])))
 

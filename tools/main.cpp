@@ -1,6 +1,6 @@
-// guishudi-make-sources: writes "address.txt" and "全国邮编与区号.txt" from
-// libphonenumber's offline geocoder, the project's postcode table and the
-// county table in data/.
+// guishudi-make-sources: writes "address.txt", "address_ext.txt" and
+// "全国邮编与区号.txt" from libphonenumber's offline geocoder, the carrier
+// table, the project's postcode table and the county table in data/.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -19,7 +19,7 @@ using guishudi::tools::SampleCity;
 
 constexpr std::string_view kUsage =
     "usage: guishudi-make-sources [--sample] [--counties FILE] OUTDIR\n"
-    "Writes address.txt and 全国邮编与区号.txt (GBK, CR LF) into OUTDIR.\n"
+    "Writes address.txt, address_ext.txt and 全国邮编与区号.txt (GBK, CR LF) into OUTDIR.\n"
     "--sample writes the small cut kept in data/sample instead.\n"
     "--counties reads the county table from FILE instead of the source tree's\n"
     "data/county_regions.tsv.\n";
@@ -41,8 +41,17 @@ const std::vector<SampleCity> kSampleCities = {
     {"广西", "南宁"},   {"新疆", "乌鲁木齐"},   {"宁夏", "银川"}, {"青海", "西宁"},
 };
 
+// The third file of the sample: the thousand prefixes of two groups, one
+// with places and one without.
+const std::vector<int> kSampleExtensionGroups = {1861, 1991};
+
 void PrintReport(const BuildReport& report) {
   std::printf("prefixes: %d, with a known place: %d\n", report.prefixes, report.known_prefixes);
+  std::printf("prefixes of address_ext.txt: %d\n", report.extension_prefixes);
+  std::printf("per block: lines, with a place, with a card type\n");
+  for (const guishudi::tools::BlockReport& block : report.blocks) {
+    std::printf("  %d: %d, %d, %d\n", block.block, block.lines, block.places, block.card_types);
+  }
   std::printf("region records: %d\n", report.region_records);
 
   // One line per place, with every area code that named it.
@@ -67,10 +76,15 @@ void PrintReport(const BuildReport& report) {
                 report.left_out_with_county_record);
   }
   std::printf("records moved off an area code no longer in service: %d\n", report.area_codes_moved);
+  const std::size_t unmatched =
+      report.unmatched_places.size() + report.unmatched_extension_places.size();
   std::printf("known places: %d, found by a strict mobile lookup: %d\n", report.places,
-              report.places - static_cast<int>(report.unmatched_places.size()));
+              report.places - static_cast<int>(unmatched));
   for (const std::string& place : report.unmatched_places) {
     std::printf("  not found: %s\n", place.c_str());
+  }
+  for (const std::string& place : report.unmatched_extension_places) {
+    std::printf("  not found, named only in address_ext.txt: %s\n", place.c_str());
   }
 
   const guishudi::tools::CountyRecordsReport& counties = report.counties;
@@ -131,7 +145,8 @@ int main(int argc, char** argv) {
   }
   const BuildReport full_report = outcome.sources.report;
   if (sample) {
-    outcome = guishudi::tools::CutSample(outcome.sources, kSamplePrefixes, kSampleCities);
+    outcome = guishudi::tools::CutSample(outcome.sources, kSamplePrefixes, kSampleCities,
+                                         kSampleExtensionGroups);
     if (!outcome.ok()) {
       std::fprintf(stderr, "guishudi-make-sources: %s\n", outcome.error.c_str());
       return 1;
@@ -145,10 +160,10 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::printf("wrote %s/address.txt and %s/全国邮编与区号.txt in %.2f s\n", out_dir.c_str(),
-              out_dir.c_str(), seconds);
+  std::printf("wrote the sources into %s in %.2f s\n", out_dir.c_str(), seconds);
   if (sample) {
-    std::printf("sample: %d prefixes, %d region records\n", outcome.sources.report.prefixes,
+    std::printf("sample: %d prefixes, %d of address_ext.txt, %d region records\n",
+                outcome.sources.report.prefixes, outcome.sources.report.extension_prefixes,
                 outcome.sources.report.region_records);
   }
   PrintReport(full_report);

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "codec/gbk_codec.h"
+#include "core/address_extension.h"
 #include "core/address_format.h"
 #include "core/file_names.h"
 #include "core/gbk_texts.h"
@@ -14,6 +17,7 @@
 #include "core/region_search.h"
 #include "core/source_lines.h"
 #include "core/source_parser.h"
+#include "core/text.h"
 #include "tools/area_code_mergers.h"
 #include "tools/card_types.h"
 
@@ -101,48 +105,61 @@ std::string BuildRegionText(const RegionTable& table, std::string& text,
   return {};
 }
 
-// The lines of the prefix source. Each distinct place is converted and
-// looked up once, and each card type converted once: 200000 prefixes name
-// only a few hundred places and a handful of types.
+// The lines of the two prefix sources. Each distinct place is converted
+// and looked up once, and each card type converted once: 700000 prefixes
+// name only a few hundred places and a dozen types.
 class PrefixLines {
  public:
+  enum class File { kPlain, kExtension };
+
   PrefixLines(const std::vector<GbkRegion>& regions, BuildReport& report)
       : regions_(regions), report_(report) {
-    body_.reserve(std::size_t{format::kCompletePrefixCount} * 40);
+    plain_.reserve(std::size_t{format::kCompletePrefixCount} * 40);
   }
 
-  // Appends the line of prefix, whose place (UTF-8) is empty when unknown;
-  // an error text when it cannot be written.
-  std::string Append(int prefix, const std::string& place) {
+  // Appends the line of prefix to the text of file, whose place (UTF-8) is
+  // empty when unknown; the third file takes only a prefix whose place or
+  // card type is known. An error text when it cannot be written.
+  std::string Append(int prefix, const std::string& place, File file) {
+    const std::string_view card_type = CardTypeOfPrefix(prefix);
+    if (file == File::kExtension && place.empty() && card_type.empty()) return {};
     const Place* known = nullptr;
     if (!place.empty()) {
-      known = PlaceOf(place);
+      known = PlaceOf(place, file);
       if (known == nullptr)
         return "unusable place name for " + std::to_string(prefix) + ": " + place;
-      ++report_.known_prefixes;
     }
     const std::string& gbk_place = known != nullptr ? known->gbk : kUnknownPlace;
     const int area_code = known != nullptr ? known->area_code : 0;
-    const std::string& gbk_type = CardTypeText(CardTypeOfPrefix(prefix));
+    const std::string& gbk_type = CardTypeText(card_type);
     if (gbk_type.empty()) return "no GBK form for a card type";
     if (gbk_place.size() + 1 + gbk_type.size() > format::kMaxPrefixTextSize) {
       return "prefix text too long for " + std::to_string(prefix);
     }
 
-    body_ += std::to_string(prefix);
-    body_ += kSeparator;
-    body_ += area_code == 0 ? std::string("0") : AreaCodeText(area_code);
-    body_ += kSeparator;
-    body_ += gbk_place;
-    body_ += kSeparator;
-    body_ += gbk_type;
-    body_ += kLineEnd;
-    ++report_.prefixes;
+    std::string& body = file == File::kPlain ? plain_ : extension_;
+    body += std::to_string(prefix);
+    body += kSeparator;
+    body += area_code == 0 ? std::string("0") : AreaCodeText(area_code);
+    body += kSeparator;
+    body += gbk_place;
+    body += kSeparator;
+    body += gbk_type;
+    body += kLineEnd;
+    if (file == File::kPlain) {
+      ++report_.prefixes;
+      if (known != nullptr) ++report_.known_prefixes;
+    } else {
+      ++report_.extension_prefixes;
+    }
+    Count(prefix / 10000, known != nullptr, !card_type.empty());
     return {};
   }
 
   [[nodiscard]] int places() const { return static_cast<int>(places_.size()); }
-  [[nodiscard]] const std::string& body() const { return body_; }
+  [[nodiscard]] const std::string& body(File file) const {
+    return file == File::kPlain ? plain_ : extension_;
+  }
 
  private:
   struct Place {
@@ -151,8 +168,9 @@ class PrefixLines {
   };
 
   // The place's GBK name and area code, or nothing for a name that cannot
-  // be written into the source.
-  const Place* PlaceOf(const std::string& place) {
+  // be written into the source. A place no record matches is reported with
+  // the file that first names it.
+  const Place* PlaceOf(const std::string& place, File file) {
     auto [it, inserted] = places_.try_emplace(place);
     if (inserted) {
       const codec::Conversion converted = codec::Utf8ToGbk(place);
@@ -162,12 +180,28 @@ class PrefixLines {
         return nullptr;
       }
       it->second = {converted.bytes, AreaCodeOfPlace(converted.bytes, regions_)};
-      if (it->second.area_code == 0) report_.unmatched_places.push_back(place);
-      for (const std::string& county : CountyRecordsOfPlace(converted.bytes, regions_)) {
-        report_.places_listing_counties.push_back(place + ": " + county);
+      if (it->second.area_code == 0) {
+        (file == File::kPlain ? report_.unmatched_places : report_.unmatched_extension_places)
+            .push_back(place);
+      }
+      // A place that only the third file names had no answer before the
+      // counties came: its county's record is the answer it should get.
+      if (file == File::kPlain) {
+        for (const std::string& county : CountyRecordsOfPlace(converted.bytes, regions_)) {
+          report_.places_listing_counties.push_back(place + ": " + county);
+        }
       }
     }
     return &it->second;
+  }
+
+  // The per-block counts of the report, for blocks in the order written.
+  void Count(int block, bool place, bool card_type) {
+    std::vector<BlockReport>& blocks = report_.blocks;
+    if (blocks.empty() || blocks.back().block != block) blocks.push_back({block});
+    ++blocks.back().lines;
+    blocks.back().places += place ? 1 : 0;
+    blocks.back().card_types += card_type ? 1 : 0;
   }
 
   // The GBK form of a card type, "未知" for none, empty when it has none.
@@ -189,7 +223,8 @@ class PrefixLines {
   BuildReport& report_;
   std::map<std::string, Place> places_;
   std::map<std::string_view, std::string> card_types_;
-  std::string body_;
+  std::string plain_;
+  std::string extension_;
 };
 
 }  // namespace
@@ -214,22 +249,33 @@ BuildOutcome BuildSources(const PlaceSource& source, const std::vector<CountyDiv
   }
   report.region_records = static_cast<int>(regions.size());
 
+  // The third file lists only what is known: most of its 500000 prefixes
+  // were never handed out.
+  using File = PrefixLines::File;
   PrefixLines lines(regions, report);
-  for (const format::MobileBlock& block : format::kMobileBlocks) {
-    for (int prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
-      if (std::string error = lines.Append(prefix, source.mobile_place(prefix)); !error.empty()) {
-        return {std::move(error), {}};
+  for (const auto& [blocks, file] :
+       {std::pair{std::span(format::kMobileBlocks), File::kPlain},
+        std::pair{std::span(format::kExtensionBlocks), File::kExtension}}) {
+    for (const format::MobileBlock& block : blocks) {
+      for (int prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
+        std::string error = lines.Append(prefix, source.mobile_place(prefix), file);
+        if (!error.empty()) return {std::move(error), {}};
       }
     }
   }
   report.places = lines.places();
-  out.prefix_text =
-      Header(static_cast<std::size_t>(report.prefixes), files::kPrefixSource) + lines.body();
+  out.prefix_text = Header(static_cast<std::size_t>(report.prefixes), files::kPrefixSource) +
+                    lines.body(File::kPlain);
+  if (report.extension_prefixes > 0) {
+    out.extension_text =
+        Header(static_cast<std::size_t>(report.extension_prefixes), files::kExtensionSource) +
+        lines.body(File::kExtension);
+  }
   return outcome;
 }
 
-BuildOutcome CutSample(const Sources& full, int prefix_count,
-                       const std::vector<SampleCity>& cities) {
+BuildOutcome CutSample(const Sources& full, int prefix_count, const std::vector<SampleCity>& cities,
+                       const std::vector<int>& extension_groups) {
   BuildOutcome outcome;
   Sources& out = outcome.sources;
 
@@ -265,6 +311,26 @@ BuildOutcome CutSample(const Sources& full, int prefix_count,
   }
   out.region_text = Header(count, HeaderName(regions.empty() ? "" : regions[0])) + region_body;
   out.report.region_records = static_cast<int>(count);
+
+  const std::vector<std::string_view> extension = SplitLines(full.extension_text);
+  std::string extension_body;
+  int extension_count = 0;
+  for (std::size_t i = 1; i < extension.size(); ++i) {
+    const auto fields = SplitFields(extension[i]);
+    if (!fields) continue;
+    const int group = ReadIntegerOr((*fields)[0], 0) / 1000;
+    if (std::find(extension_groups.begin(), extension_groups.end(), group) ==
+        extension_groups.end()) {
+      continue;
+    }
+    extension_body += std::string(extension[i]) + std::string(kLineEnd);
+    ++extension_count;
+  }
+  if (extension_count > 0) {
+    out.extension_text =
+        Header(static_cast<std::size_t>(extension_count), files::kExtensionSource) + extension_body;
+  }
+  out.report.extension_prefixes = extension_count;
   return outcome;
 }
 
@@ -276,8 +342,10 @@ std::string WriteSources(const Sources& sources, const std::string& dir) {
   const std::pair<std::string_view, const std::string*> outputs[] = {
       {files::kPrefixSource, &sources.prefix_text},
       {files::kRegionSource, &sources.region_text},
+      {files::kExtensionSource, &sources.extension_text},
   };
   for (const auto& [name, text] : outputs) {
+    if (name == files::kExtensionSource && text->empty()) continue;
     const std::filesystem::path path = base / std::string(name);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(text->data(), static_cast<std::streamsize>(text->size()));

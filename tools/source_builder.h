@@ -20,28 +20,42 @@ struct PlaceSource {
   std::function<std::string(int area_code)> fixed_line_place;
 };
 
+// The lines of one three-digit block, and of those how many have a known
+// place and a known card type.
+struct BlockReport {
+  int block = 0;
+  int lines = 0;
+  int places = 0;
+  int card_types = 0;
+};
+
 struct BuildReport {
-  int prefixes = 0;        // data lines of "address.txt"
-  int known_prefixes = 0;  // of those, lines with a known place
+  int prefixes = 0;                 // data lines of "address.txt"
+  int known_prefixes = 0;           // of those, lines with a known place
+  int extension_prefixes = 0;       // data lines of "address_ext.txt"
+  std::vector<BlockReport> blocks;  // every block of both files, in order
   int region_records = 0;
   std::vector<LeftOutPlace> left_out;   // named by an area code, no postcode
   std::vector<std::string> unreadable;  // area-code descriptions with no province
   int places = 0;                       // distinct known places
-  // Known places that no region record matches in a strict mobile lookup,
-  // UTF-8, in order of first appearance.
+  // Known places of "address.txt" that no region record matches in a strict
+  // mobile lookup, UTF-8, in order of first appearance.
   std::vector<std::string> unmatched_places;
+  // The same for places that only "address_ext.txt" names.
+  std::vector<std::string> unmatched_extension_places;
   int area_codes_moved = 0;  // records moved off a code no longer in service
   CountyRecordsReport counties;
   int left_out_with_county_record = 0;  // named by an area code, recorded as a county
-  // Known places whose strict mobile lookup lists a county's record, as
-  // "place: record" in UTF-8: none should, so that a place lists the same
-  // records as before the counties came.
+  // Known places of "address.txt" whose strict mobile lookup lists a
+  // county's record, as "place: record" in UTF-8: none should, so that a
+  // place lists the same records as before the counties came.
   std::vector<std::string> places_listing_counties;
 };
 
 struct Sources {
-  std::string prefix_text;  // "address.txt", GBK
-  std::string region_text;  // "全国邮编与区号.txt", GBK
+  std::string prefix_text;     // "address.txt", GBK
+  std::string region_text;     // "全国邮编与区号.txt", GBK
+  std::string extension_text;  // "address_ext.txt", GBK; empty without a line
   BuildReport report;
 };
 
@@ -52,9 +66,11 @@ struct BuildOutcome {
   [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Every prefix of format::kMobileBlocks, in index order, and a region record
-// for each city of a known area code that has a postcode and for each county
-// of counties that has one, at the area codes in service.
+// Every prefix of format::kMobileBlocks, in index order; in the third
+// file, every prefix of format::kExtensionBlocks with a known place or card
+// type; and a region record for each city of a known area code that has a
+// postcode and for each county of counties that has one, at the area codes
+// in service.
 [[nodiscard]] BuildOutcome BuildSources(const PlaceSource& source,
                                         const std::vector<CountyDivision>& counties = {});
 
@@ -65,10 +81,14 @@ struct SampleCity {
   std::string province;
   std::string city;
 };
+// Of the third file, the lines whose prefixes begin with one of the
+// four-digit groups of extension_groups (1861 keeps 1861000 to 1861999).
 [[nodiscard]] BuildOutcome CutSample(const Sources& full, int prefix_count,
-                                     const std::vector<SampleCity>& cities);
+                                     const std::vector<SampleCity>& cities,
+                                     const std::vector<int>& extension_groups = {});
 
-// Writes both files into directory dir, creating it if needed.
+// Writes the files into directory dir, creating it if needed; the third
+// only when it has a line.
 [[nodiscard]] std::string WriteSources(const Sources& sources, const std::string& dir);
 
 }  // namespace guishudi::tools

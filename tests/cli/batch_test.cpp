@@ -83,10 +83,10 @@ std::string ExpectedLine(const std::string& input, const test::Exit& single) {
   return object("error", "", std::nullopt);
 }
 
-void ExpectBatchAsSingleQueries(const std::string& image) {
+void ExpectBatchAsSingleQueries(const std::string& image,
+                                const std::vector<std::string>& lines = Lines()) {
   const test::TempDir dir;
   test::WriteFile(dir.File("address.dat"), image);
-  const std::vector<std::string> lines = Lines();
   std::string input;
   for (const std::string& line : lines) input += line + "\n";
   const test::Exit batch =
@@ -177,6 +177,26 @@ TEST(BatchTest, TextIsTheSingleQueriesText) {
                      std::string_view("; --raw shows it").size(), "");
   }
   EXPECT_EQ(batch.out, expected);
+}
+
+// The batch answers from the file read into memory: the extension of
+// the 14x and 16x-19x blocks answers from there as from the file.
+TEST(BatchTest, ExtensionPrefixesAnswerAsSingleQueriesDo) {
+  const std::string database = test::BuildExtendedDatabase(
+      {{Gbk("福建福州"), Gbk("全球通")}},
+      {{Gbk("福建"), Gbk("福州"), 350000, 591}, {Gbk("北京"), "", 100000, 10}},
+      {{1400000, {Gbk("北京"), Gbk("中国移动")}},
+       {1860000, {Gbk("北京市"), Gbk("中国联通")}},
+       {1999999, {std::nullopt, Gbk("中国电信")}}});
+  std::vector<std::string> lines;
+  for (const std::string number :
+       {"14000001234", "18600001234", "18600011234", "19999991234", "13000001234", "12999991234",
+        "20000001234", "18600001234", "1400000"}) {
+    lines.push_back(number);
+  }
+  ExpectBatchAsSingleQueries(database, lines);
+  SCOPED_TRACE("without the extension");
+  ExpectBatchAsSingleQueries(Database(), lines);
 }
 
 TEST(BatchTest, DamagedDatabasesAnswerAsSingleQueriesDo) {

@@ -26,6 +26,7 @@ struct Ask {
 
 const Ask kAsks[] = {
     {"mobile", QueryMode::kMobile, "13000001234"},
+    {"mobile, from the extension", QueryMode::kMobile, "18612345678"},
     {"place name", QueryMode::kPlaceName, Gbk("福建")},
     {"postcode", QueryMode::kPostcode, "350000"},
     {"area code", QueryMode::kAreaCode, "591"},
@@ -34,8 +35,10 @@ const Ask kAsks[] = {
 class ReadErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteFile(dir_.File("address.dat"),
-                    test::BuildDatabase({{Gbk("福建福州"), Gbk("全球通")}}, test::SixRegions()));
+    test::WriteFile(
+        dir_.File("address.dat"),
+        test::BuildExtendedDatabase({{Gbk("福建福州"), Gbk("全球通")}}, test::SixRegions(),
+                                    {{1861234, {Gbk("福建福州"), Gbk("中国联通")}}}));
     db_ = DataFile::Open(dir_.File("address.dat"), &gate_);
     ASSERT_TRUE(db_.Usable());
   }

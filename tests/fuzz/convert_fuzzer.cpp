@@ -6,12 +6,14 @@
 // own behind. What it builds opens, answers, and holds only valid GBK.
 //
 // Input: a flags byte, the prefix source behind a 16-bit little-endian
-// length, then the region source. Flags: bit 0, there is an old database;
-// bit 1, the region source has the GBK name a Windows archive gives it;
-// bits 2 and 3, a symbolic link to a file elsewhere stands as the scratch
-// and as the temporary file; bit 4, address.dat is such a link; bit 5, the
-// prefix source is a named pipe; bit 6, a hard link to the file elsewhere
-// stands as the scratch file.
+// length, the third source behind another when bit 7 is set, then the
+// region source. Flags: bit 0, there is an old database; bit 1, the region
+// source has the GBK name a Windows archive gives it; bits 2 and 3, a
+// symbolic link to a file elsewhere stands as the scratch and as the
+// temporary file; bit 4, address.dat is such a link; bit 5, a source is a
+// named pipe: the third when there is one, else the prefix source;
+// bit 6, a hard link to the file elsewhere stands as the scratch file;
+// bit 7, there is a third source, address_ext.txt.
 #include <iconv.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include "core/address_reader.h"
 #include "core/converter.h"
 #include "core/file_names.h"
+#include "core/gbk_texts.h"
 #include "core/little_endian.h"
 #include "core/query.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -128,14 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (flags & 2) != 0 ? files::kRegionSourceGbk : files::kRegionSource;
   const bool scratch_is_link = (flags & 0x04) != 0;
   const bool temp_is_link = (flags & 0x08) != 0;
-  const bool prefixes_are_pipe = (flags & 0x20) != 0;
+  const bool a_source_is_pipe = (flags & 0x20) != 0;
   const bool scratch_is_hard_link = (flags & 0x40) != 0 && !scratch_is_link;
+  const bool has_extension = (flags & 0x80) != 0;
   const std::string_view prefixes = input.Sized();
+  const std::string_view extension = has_extension ? input.Sized() : std::string_view();
   const std::string_view regions = input.Rest();
 
   for (const std::string_view name :
        {files::kDatabase, files::kRegionSource, files::kRegionSourceGbk, files::kPrefixSource,
-        files::kScratch, files::kDatabaseTemp}) {
+        files::kExtensionSource, files::kScratch, files::kDatabaseTemp}) {
     ::unlink(fuzz::Path(name).c_str());
   }
   fuzz::WriteFile(fuzz::Victim(), fuzz::kVictimBytes);
@@ -149,11 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(::link(fuzz::Victim().c_str(), fuzz::Path(files::kScratch).c_str()) == 0);
   }
   if (has_old_database) fuzz::WriteFile(fuzz::Path(files::kDatabase), fuzz::kOldDatabase);
-  if (prefixes_are_pipe) {
-    Check(::mkfifo(fuzz::Path(files::kPrefixSource).c_str(), 0600) == 0);
-  } else {
-    fuzz::WriteFile(fuzz::Path(files::kPrefixSource), prefixes);
-  }
+  const auto write_source = [](std::string_view name, std::string_view bytes, bool as_pipe) {
+    if (as_pipe) {
+      Check(::mkfifo(fuzz::Path(name).c_str(), 0600) == 0);
+    } else {
+      fuzz::WriteFile(fuzz::Path(name), bytes);
+    }
+  };
+  write_source(files::kPrefixSource, prefixes, a_source_is_pipe && !has_extension);
+  if (has_extension) write_source(files::kExtensionSource, extension, a_source_is_pipe);
   fuzz::WriteFile(fuzz::Path(region_name), regions);
 
   DataFile db = DataFile::Open(fuzz::Path(files::kDatabase));
@@ -171,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(fuzz::Exists(files::kScratch) == (scratch_is_link || scratch_is_hard_link));
   Check(fuzz::Exists(files::kDatabaseTemp) == temp_is_link);
   Check(fuzz::IsLink(files::kDatabase) == database_is_link);
-  if (prefixes_are_pipe || database_is_link) Check(result != ConvertResult::kConverted);
+  if (a_source_is_pipe || database_is_link) Check(result != ConvertResult::kConverted);
 
   if (result != ConvertResult::kConverted) {
     if (!database_is_link) {
@@ -187,5 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(outcome.kind == QueryOutcome::Kind::kResult);
   }
   fuzz::CheckAllGbk(db);
+  // The extension answers every prefix of its blocks; without it they are
+  // refused, never damaged.
+  for (const std::string_view prefix : {"1400000", "1861234", "1999999"}) {
+    const QueryOutcome outcome = RunQuery(db, QueryMode::kMobile, prefix, false);
+    Check(outcome.kind ==
+          (has_extension ? QueryOutcome::Kind::kResult : QueryOutcome::Kind::kNotice));
+    Check(has_extension ? fuzz::IsGbk(outcome.text) : outcome.notice.text == gbk::kBadMobileText);
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
 // Any bytes as "address.dat", any text typed, any mode: a query may answer,
 // give a notice or say the database is damaged, but never read outside the
 // file, crash or hang. A batch session, which keeps what it read, must give
-// byte for byte the same outcome, the first time and the second.
+// byte for byte the same outcome, the first time and the second. Seeds with
+// an extension after the region records lead into its reader too.
 //
 // Input: a mode byte, a byte whose low bit is the "strict" box and whose
 // other bits give the length of the typed text, the typed text, then the
@@ -79,12 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
-  // Another query between the two, so that what the first left behind is
-  // what the third finds.
+  // Other queries between the two, so that what the first left behind is
+  // what the last finds: a prefix of the plain index and one of the
+  // extension.
   QuerySession session(db);
   fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
   fuzz::Check(fuzz::Same(session.Run(QueryMode::kMobile, "1300000", strict),
                          RunQuery(db, QueryMode::kMobile, "1300000", strict)));
+  fuzz::Check(fuzz::Same(session.Run(QueryMode::kMobile, "1861234", strict),
+                         RunQuery(db, QueryMode::kMobile, "1861234", strict)));
   fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
 
   // The file read into memory, as a batch holds it: the same outcome again.

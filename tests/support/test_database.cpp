@@ -57,6 +57,39 @@ std::string BuildDatabase(const std::vector<Prefix>& prefixes, const std::vector
   return BuildDatabaseFromTexts(texts, regions);
 }
 
+std::string BuildExtension(const ExtensionPrefixes& prefixes, std::size_t start) {
+  constexpr std::uint32_t kHeaderSize = 12 + 4 * 500;
+  std::string out("\x89GSD\r\n\x1a\n", 8);
+  PutFixed32(out, 1);
+  out.resize(kHeaderSize, '\0');
+
+  // Records first; where each prefix's record lies, by page and entry.
+  std::map<std::uint32_t, std::map<std::uint32_t, std::uint32_t>> pages;
+  for (const auto& [prefix, p] : prefixes) {
+    const std::uint32_t number = prefix < 1500000 ? prefix - 1400000 : prefix - 1600000 + 100000;
+    std::string text = p.place_name ? *p.place_name + std::string(1, '\0') : std::string(2, '\0');
+    text += p.card_type ? *p.card_type : std::string(1, '\0');
+    pages[number / 1000][number % 1000] = static_cast<std::uint32_t>(start + out.size());
+    out.push_back(static_cast<char>(text.size()));
+    out += text;
+  }
+  for (const auto& [page, entries] : pages) {
+    PutFixed32At(out, 12 + 4 * page, static_cast<std::uint32_t>(start + out.size()));
+    for (std::uint32_t entry = 0; entry < 1000; ++entry) {
+      const auto found = entries.find(entry);
+      PutFixed32(out, found == entries.end() ? 0 : found->second);
+    }
+  }
+  return out;
+}
+
+std::string BuildExtendedDatabase(const std::vector<Prefix>& prefixes,
+                                  const std::vector<Region>& regions,
+                                  const ExtensionPrefixes& extension) {
+  std::string image = BuildDatabase(prefixes, regions);
+  return image + BuildExtension(extension, image.size());
+}
+
 void Patch32(std::string& image, std::size_t at, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   for (std::size_t i = 0; i < 4; ++i) {

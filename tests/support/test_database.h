@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +33,21 @@ struct Region {
 // The same with raw prefix texts, for texts the encoder would never write.
 [[nodiscard]] std::string BuildDatabaseFromTexts(const std::vector<std::string>& prefix_texts,
                                                  const std::vector<Region>& regions);
+
+// Prefixes of the 140-149 and 160-199 blocks and what each holds; a
+// prefix not listed is unknown.
+using ExtensionPrefixes = std::map<std::int32_t, Prefix>;
+
+// The bytes of an extension that starts at offset `start` of its file, as
+// the layout describes it, with nothing shared: each listed prefix gets a
+// text record of its own and each page that lists one a page of its own,
+// in page order after the records. Independent of the converter's encoder.
+[[nodiscard]] std::string BuildExtension(const ExtensionPrefixes& prefixes, std::size_t start);
+
+// A database as BuildDatabase gives it, followed by that extension.
+[[nodiscard]] std::string BuildExtendedDatabase(const std::vector<Prefix>& prefixes,
+                                                const std::vector<Region>& regions,
+                                                const ExtensionPrefixes& extension);
 
 // Overwrites the 32-bit little-endian number at `at`: the tiny mutator that
 // damages one field of an otherwise valid database image.

@@ -46,6 +46,8 @@ TEST_F(GeocodedSources, ReportLeavesOutOnlyWhatLacksAPostcode) {
   EXPECT_GT(report.known_prefixes, 150000);
   EXPECT_GT(report.region_records, 300);
   EXPECT_TRUE(report.unreadable.empty());
+  // Every prefix of the 34 blocks with a carrier, and any other with a place.
+  EXPECT_GE(report.extension_prefixes, 340000);
   // A known place goes unfound only when the area code that names its city
   // had to be left without a record for want of a postcode.
   for (const std::string& place : report.unmatched_places) {
@@ -90,6 +92,12 @@ TEST_F(GeocodedSources, ConvertAndAnswerWellKnownNumbers) {
        "手机：13300000000\r\n地名：广西南宁市\r\n类型：中国电信\r\n\r\n"
        "1：广西南宁 邮编：530000 区号：0771\r\n"},
       {"15400000000", "手机：15400000000\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！"},
+      // From the extension: a place where libphonenumber has one.
+      {"18612345678",
+       "手机：18612345678\r\n地名：北京市\r\n类型：中国联通\r\n\r\n1：北京 邮编：100000 "
+       "区号：010\r\n"},
+      {"19912345678",
+       "手机：19912345678\r\n地名：未知\r\n类型：中国电信\r\n\r\n找不到符合的数据！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

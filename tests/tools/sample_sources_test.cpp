@@ -1,5 +1,6 @@
-// The sample sources in data/sample: well-formed GBK with CR LF, taken by the
-// converter as they are, and answering in every query mode.
+// The sample sources in data/sample, the third file among them: well-formed
+// GBK with CR LF, taken by the converter as they are, and answering in
+// every query mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +45,8 @@ TEST(SampleSources, AreGbkWithCrLfAndCountedHeaders) {
     std::string_view file;
     std::size_t min_lines;
   };
-  for (const Case& c : {Case{files::kPrefixSource, 100}, Case{files::kRegionSource, 24}}) {
+  for (const Case& c : {Case{files::kPrefixSource, 100}, Case{files::kRegionSource, 24},
+                        Case{files::kExtensionSource, 100}}) {
     SCOPED_TRACE(c.file);
     const std::string text = Sample(c.file);
     ASSERT_FALSE(text.empty());
@@ -70,6 +72,7 @@ class SampleDatabase : public ::testing::Test {
   void SetUp() override {
     test::WriteFile(dir_.File(files::kPrefixSource), Sample(files::kPrefixSource));
     test::WriteFile(dir_.File(files::kRegionSource), Sample(files::kRegionSource));
+    test::WriteFile(dir_.File(files::kExtensionSource), Sample(files::kExtensionSource));
     ConvertOptions options;
     options.pause = std::chrono::milliseconds(0);
     result_ = ConvertDatabase(
@@ -114,6 +117,13 @@ TEST_F(SampleDatabase, AnswersInEveryMode) {
        "手机：1300003\r\n地名：未知\r\n类型：中国联通\r\n\r\n找不到符合的数据！"},
       {"a prefix beyond the sample reads as unknown", QueryMode::kMobile, "13999999999",
        "手机：13999999999\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！"},
+      {"a prefix of the third file", QueryMode::kMobile, "18612345678",
+       "手机：18612345678\r\n地名：北京市\r\n类型：中国联通\r\n\r\n"
+       "1：北京 邮编：100000 区号：010\r\n"},
+      {"a block with a carrier but no places", QueryMode::kMobile, "19912345678",
+       "手机：19912345678\r\n地名：未知\r\n类型：中国电信\r\n\r\n找不到符合的数据！"},
+      {"an extension prefix beyond the sample", QueryMode::kMobile, "17712345678",
+       "手机：17712345678\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！"},
       {"province and city, strict", QueryMode::kPlaceName, "内蒙古 呼和浩特",
        "1：内蒙古呼和浩特 邮编：010000 区号：0471\r\n"},
       {"postcode with its leading 0", QueryMode::kPostcode, "010000",

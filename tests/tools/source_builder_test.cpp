@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/file_names.h"
@@ -34,6 +36,7 @@ const std::map<int, std::string> kFixedLine = {
 const std::map<int, std::string> kMobile = {
     {1300000, "北京市"},       {1380000, "辽宁省铁岭市"}, {1395910, "福建省福州市"},
     {1500000, "湖南省株洲市"}, {1510000, "湖北省襄阳市"}, {1540000, "北京市"},
+    {1861234, "北京市"},       {1440000, "福建省福州市"},
 };
 
 std::string Lookup(const std::map<int, std::string>& table, int key) {
@@ -143,6 +146,77 @@ TEST(SourceBuilder, WritesEveryPrefixAndTheRegions) {
   EXPECT_EQ(report.unmatched_places, std::vector<std::string>{"湖北省襄阳市"});
 }
 
+// The third file: every prefix of 140-149 and 160-199 with a place or a
+// carrier, the virtual operators' blocks labelled with whose network they
+// resell, and nothing for a prefix of which nothing is known.
+TEST(SourceBuilder, WritesTheKnownPrefixesOfTheExtensionBlocks) {
+  const BuildOutcome outcome = BuildSources(FakeSource());
+  ASSERT_TRUE(outcome.ok()) << outcome.error;
+  const std::string& text = outcome.sources.extension_text;
+  // 34 blocks with a carrier, and one place in a block without.
+  EXPECT_TRUE(text.starts_with("340001*address_ext.txt\r\n"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 340002);
+  EXPECT_TRUE(text.ends_with(test::Gbk("\r\n1999999*0*未知*中国电信\r\n")));
+
+  struct Case {
+    int prefix;
+    std::string_view line;  // empty: no line
+  };
+  const Case cases[] = {
+      {1400000, ""},
+      {1440000, "1440000*0591*福建省福州市*未知"},
+      {1440001, ""},
+      {1450000, "1450000*0*未知*中国联通"},
+      {1460000, ""},
+      {1470000, "1470000*0*未知*中国移动"},
+      {1499999, ""},
+      {1600000, ""},
+      {1620000, "1620000*0*未知*中国电信虚拟运营商"},
+      {1650000, "1650000*0*未知*中国移动虚拟运营商"},
+      {1660000, "1660000*0*未知*中国联通"},
+      {1670000, "1670000*0*未知*中国联通虚拟运营商"},
+      {1702999, "1702999*0*未知*中国电信虚拟运营商"},
+      {1703000, "1703000*0*未知*中国移动虚拟运营商"},
+      {1704000, "1704000*0*未知*中国联通虚拟运营商"},
+      {1705000, "1705000*0*未知*中国移动虚拟运营商"},
+      {1706999, "1706999*0*未知*中国移动虚拟运营商"},
+      {1707000, "1707000*0*未知*中国联通虚拟运营商"},
+      {1709999, "1709999*0*未知*中国联通虚拟运营商"},
+      {1710000, "1710000*0*未知*中国联通虚拟运营商"},
+      {1740000, "1740000*0*未知*中国电信"},
+      {1790000, ""},
+      {1861234, "1861234*010*北京市*中国联通"},
+      {1880000, "1880000*0*未知*中国移动"},
+      {1920000, "1920000*0*未知*中国广电"},
+      {1940000, ""},
+      {1950000, "1950000*0*未知*中国移动"},
+      {1960000, "1960000*0*未知*中国联通"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    EXPECT_EQ(PrefixLine(text, c.prefix), c.line);
+  }
+
+  const BuildReport& report = outcome.sources.report;
+  EXPECT_EQ(report.extension_prefixes, 340001);
+  EXPECT_EQ(report.known_prefixes, 6);  // of "address.txt" alone
+  const auto block = [&](int number) {
+    const auto found = std::find_if(report.blocks.begin(), report.blocks.end(),
+                                    [&](const BlockReport& b) { return b.block == number; });
+    return found == report.blocks.end() ? BlockReport{} : *found;
+  };
+  const auto counts = [](const BlockReport& b) {
+    return std::tuple(b.block, b.lines, b.places, b.card_types);
+  };
+  EXPECT_EQ(counts(block(130)), std::tuple(130, 10000, 1, 10000));
+  EXPECT_EQ(counts(block(154)), std::tuple(154, 10000, 1, 0));
+  EXPECT_EQ(counts(block(144)), std::tuple(144, 1, 1, 0));
+  EXPECT_EQ(counts(block(186)), std::tuple(186, 10000, 1, 10000));
+  EXPECT_EQ(counts(block(199)), std::tuple(199, 10000, 0, 10000));
+  EXPECT_EQ(block(194).block, 0);  // no line, no entry
+  EXPECT_EQ(report.blocks.size(), 20u + 35u);
+}
+
 TEST(SourceBuilder, RefusesAPlaceNameThatWouldBreakALine) {
   for (const std::string_view place : {"福建省*福州市", "\xff\xfe"}) {
     SCOPED_TRACE(place);
@@ -159,7 +233,8 @@ TEST(SourceBuilder, RefusesAPlaceNameThatWouldBreakALine) {
 TEST(SourceBuilder, CutsAConsistentSampleAndWritesBothFiles) {
   const BuildOutcome full = BuildSources(FakeSource());
   ASSERT_TRUE(full.ok()) << full.error;
-  const BuildOutcome sample = CutSample(full.sources, 3, {{"北京", ""}, {"辽宁", "铁岭"}});
+  const BuildOutcome sample =
+      CutSample(full.sources, 3, {{"北京", ""}, {"辽宁", "铁岭"}}, {1440, 1861});
   ASSERT_TRUE(sample.ok()) << sample.error;
 
   EXPECT_EQ(test::Utf8(sample.sources.prefix_text),
@@ -171,6 +246,12 @@ TEST(SourceBuilder, CutsAConsistentSampleAndWritesBothFiles) {
             "2*全国邮编与区号\r\n"
             "北京**100000*010\r\n"
             "辽宁*铁岭*112000*024\r\n");
+  const std::string extension = test::Utf8(sample.sources.extension_text);
+  EXPECT_TRUE(
+      extension.starts_with("1001*address_ext.txt\r\n"
+                            "1440000*0591*福建省福州市*未知\r\n"
+                            "1861000*0*未知*中国联通\r\n"));
+  EXPECT_TRUE(extension.ends_with("\r\n1861999*0*未知*中国联通\r\n"));
   EXPECT_FALSE(CutSample(full.sources, 200001, {}).ok());
 
   const test::TempDir dir;
@@ -180,6 +261,16 @@ TEST(SourceBuilder, CutsAConsistentSampleAndWritesBothFiles) {
             sample.sources.prefix_text);
   EXPECT_EQ(test::ReadFile(out + "/" + std::string(files::kRegionSource)),
             sample.sources.region_text);
+  EXPECT_EQ(test::ReadFile(out + "/" + std::string(files::kExtensionSource)),
+            sample.sources.extension_text);
+
+  // A cut without the third file writes none.
+  const BuildOutcome plain = CutSample(full.sources, 3, {});
+  ASSERT_TRUE(plain.ok()) << plain.error;
+  EXPECT_EQ(plain.sources.extension_text, "");
+  const std::string plain_out = dir.path() + "plain";
+  ASSERT_EQ(WriteSources(plain.sources, plain_out), "");
+  EXPECT_FALSE(std::filesystem::exists(plain_out + "/" + std::string(files::kExtensionSource)));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Writes docs/main-window.png (after a mobile query) and
 // docs/about-window.png as the windows draw themselves, offscreen or not.
-//   guishudi_ui_screenshots <output directory> [<program directory>]
+//   guishudi_ui_screenshots <output directory> [<program directory> [<number>]]
 // Without a program directory the windows run on a small test database;
 // with one, on the address.dat found there (the README's picture uses the
-// default database built from open data).
+// default database built from open data), asked for the number given.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +19,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s <output directory> [<program directory>]\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: %s <output directory> [<program directory> [<number>]]\n",
+                 argv[0]);
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
@@ -30,8 +31,10 @@ int main(int argc, char* argv[]) {
   guishudi::ui::NoticePresenter presenter;
   presenter.setScripted(true);
 
-  const std::string app_dir = argc == 3 ? std::string(argv[2]) + "/" : dir.path();
-  const QString number = argc == 3 ? QStringLiteral("13959112345") : QStringLiteral("13000001234");
+  const std::string app_dir = argc >= 3 ? std::string(argv[2]) + "/" : dir.path();
+  const QString number = argc == 4   ? QString::fromLocal8Bit(argv[3])
+                         : argc == 3 ? QStringLiteral("13959112345")
+                                     : QStringLiteral("13000001234");
   guishudi::ui::TFrmMain main_form(presenter, [app_dir] { return app_dir; });
   main_form.show();
   if (!QTest::qWaitForWindowExposed(&main_form)) return 1;
