@@ -203,7 +203,7 @@ std::string HelpText() {
          "--dir     the directory of address.dat and of the sources that convert reads\n"
          "          (default: the directory of this program)\n"
          "--raw     TEXT, input lines and the answers are GBK bytes, unconverted\n"
-         "          (the JSON of - stays UTF-8)\n"
+         "          (a batch's JSON stays UTF-8; its CSV follows --encoding)\n"
          "--loose   place names need not match strictly (strict is the default)\n"
          "--format  a batch's answers: json (one object a line, the default), csv (a header,\n"
          "          then one row a line) or text (the window's text, an empty line between)\n"

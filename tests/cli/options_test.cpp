@@ -32,6 +32,11 @@ TEST(OptionsTest, GoodUsages) {
   with_dir.dir = "/srv/guishudi/";
   Options batch = Query(QueryMode::kMobile, "");
   batch.batch = true;
+  Options csv_batch = batch;
+  csv_batch.format = BatchFormat::kCsv;
+  csv_batch.gbk_csv = true;
+  csv_batch.column = 2;
+  csv_batch.skip_header = true;
   Options convert;
   convert.command = Command::kConvert;
   convert.dir = "data/";
@@ -59,6 +64,10 @@ TEST(OptionsTest, GoodUsages) {
        Query(QueryMode::kPlaceName, "--raw")},
       {"empty TEXT is still a TEXT", {"query", "mobile", ""}, Query(QueryMode::kMobile, "")},
       {"- reads standard input", {"query", "mobile", "-"}, batch},
+      {"the batch's own options",
+       {"query", "mobile", "--format", "csv", "--encoding=gbk", "--column", "2", "--skip-header",
+        "-"},
+       csv_batch},
       {"convert", {"--raw", "convert", "--dir", "data"}, convert},
       {"help", {"--help"}, Options{}},
       {"help wins", {"query", "mobile", "-h"}, Options{}},
@@ -89,6 +98,12 @@ TEST(OptionsTest, BadUsagesSayWhy) {
       {{"--dir=", "convert"}, "--dir needs a directory"},
       {{"convert", "now"}, "no operands"},
       {{"--loose", "convert"}, "--loose belongs to query"},
+      {{"query", "mobile", "--format", "xml", "-"}, "--format needs json, csv or text"},
+      {{"query", "mobile", "--column", "0", "-"}, "--column needs a field number"},
+      {{"query", "mobile", "--column", "-"}, "--column needs a field number"},
+      {{"query", "mobile", "--format", "csv", "13800138000"}, "belong to a batch"},
+      {{"query", "mobile", "--encoding", "gbk", "-"}, "--encoding belongs to --format csv"},
+      {{"--format", "csv", "convert"}, "belong to a batch"},
   };
   for (const Case& c : cases) {
     std::string joined;
