@@ -2,14 +2,21 @@
 
 #include <cerrno>
 #include <exception>
-#include <optional>
 #include <system_error>
 
 namespace guishudi::cli {
 
+void AnswerPipe::Block::clear() {
+  lines.clear();
+  text.clear();
+  notices.clear();
+  held.clear();
+  held_bytes = 0;
+}
+
 AnswerPipe::AnswerPipe(AnswerWriter& writer, OutputBuffer& output)
     : writer_(writer), output_(output) {
-  filling_.reserve(kBlockLines);
+  filling_.lines.reserve(kBlockLines);
   try {
     thread_ = std::thread(&AnswerPipe::Run, this);
   } catch (const std::system_error&) {
@@ -27,27 +34,54 @@ AnswerPipe::~AnswerPipe() {
   thread_.join();
 }
 
-namespace {
-
-// What a line holds, roughly: its texts, and what its answer holds.
-std::size_t HeldBytes(const AskedLine& line) {
-  std::size_t bytes =
-      sizeof(AskedLine) + line.input.capacity() + line.asked.capacity() + line.error.capacity();
-  const QueryAnswer& answer = line.answer;
-  if (answer.regions_owner) {
-    bytes += answer.regions->text.capacity() +
-             answer.regions->records.capacity() * sizeof(format::RegionRecord);
-  }
-  if (answer.place_owner) bytes += sizeof(MobilePlace) + answer.place->lines.capacity();
-  return bytes;
+std::uint32_t AnswerPipe::AddText(std::string_view text) {
+  const auto at = static_cast<std::uint32_t>(filling_.text.size());
+  filling_.text.append(text);
+  return at;
 }
 
-}  // namespace
+AnswerPipe::Line& AnswerPipe::NewLine(std::optional<std::string_view> input) {
+  const std::size_t bytes = filling_.text.size() + filling_.held_bytes;
+  if (filling_.lines.size() == kBlockLines || bytes >= kMaxBlockBytes) Hand();
+  Line& line = filling_.lines.emplace_back();
+  if (input) {
+    line.has_input = true;
+    line.input_at = AddText(*input);
+    line.input_size = static_cast<std::uint32_t>(input->size());
+  }
+  return line;
+}
 
-AskedLine& AnswerPipe::Next() {
-  if (!filling_.empty()) filling_bytes_ += HeldBytes(filling_.back());
-  if (filling_.size() == kBlockLines || filling_bytes_ >= kMaxBlockBytes) Hand();
-  return filling_.emplace_back();
+void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& answer) {
+  Line& line = NewLine(input);
+  line.kind = answer.kind;
+  if (answer.kind == QueryOutcome::Kind::kNotice) {
+    filling_.notices.push_back(answer.notice);
+    line.notice = static_cast<std::uint32_t>(filling_.notices.size());
+  }
+  line.text_at = AddText(answer.number);
+  line.text_size = static_cast<std::uint32_t>(answer.number.size());
+  line.prefix = answer.prefix;
+  line.place = answer.place;
+  line.regions = answer.regions;
+  line.place_id = answer.place_id;
+  // What no session keeps lives with its block until it is written.
+  if (answer.regions_owner) {
+    filling_.held.push_back(answer.regions_owner);
+    filling_.held_bytes += answer.regions->text.capacity() +
+                           answer.regions->records.capacity() * sizeof(format::RegionRecord);
+  }
+  if (answer.place_owner) {
+    filling_.held.push_back(answer.place_owner);
+    filling_.held_bytes += sizeof(MobilePlace) + answer.place->lines.capacity();
+  }
+}
+
+void AnswerPipe::AddError(std::optional<std::string_view> input, std::string_view why) {
+  Line& line = NewLine(input);
+  line.error = true;
+  line.text_at = AddText(why);
+  line.text_size = static_cast<std::uint32_t>(why.size());
 }
 
 void AnswerPipe::Write(const Block& block) {
@@ -56,13 +90,22 @@ void AnswerPipe::Write(const Block& block) {
   // disk does, rather than the process.
   try {
     std::string& out = output_.text();
-    for (const AskedLine& line : block) {
-      const auto input =
-          line.has_input ? std::optional<std::string_view>(line.input) : std::nullopt;
-      if (line.error.empty()) {
-        writer_.Answer(out, input, line.answer);
+    const std::string_view text = block.text;
+    for (const Line& line : block.lines) {
+      const auto input = line.has_input ? std::optional(text.substr(line.input_at, line.input_size))
+                                        : std::nullopt;
+      const std::string_view own = text.substr(line.text_at, line.text_size);
+      if (line.error) {
+        writer_.Error(out, input, own);
       } else {
-        writer_.Error(out, input, line.error);
+        answer_.kind = line.kind;
+        if (line.notice != 0) answer_.notice = block.notices[line.notice - 1];
+        answer_.number = own;
+        answer_.prefix = line.prefix;
+        answer_.place = line.place;
+        answer_.regions = line.regions;
+        answer_.place_id = line.place_id;
+        writer_.Answer(out, input, answer_);
       }
       output_.WriteIfLarge();
     }
@@ -73,8 +116,7 @@ void AnswerPipe::Write(const Block& block) {
 }
 
 void AnswerPipe::Hand() {
-  filling_bytes_ = 0;
-  if (filling_.empty()) return;
+  if (filling_.lines.empty()) return;
   if (!thread_.joinable()) {
     Write(filling_);
     filling_.clear();
@@ -92,7 +134,7 @@ void AnswerPipe::Hand() {
   }
   changed_.notify_all();
   filling_ = std::move(next);
-  filling_.reserve(kBlockLines);
+  filling_.lines.reserve(kBlockLines);
 }
 
 bool AnswerPipe::Drain() {

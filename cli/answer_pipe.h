@@ -3,14 +3,21 @@
 // order. On a machine with two cores the batch then takes about as long as
 // the longer step, not as both together. Without a second thread (none
 // could be started) the answers are written in turn by the asking one.
+//
+// What crosses from one thread to the other is kept small, a few dozen
+// bytes a line, since every byte of it moves between the cores' caches.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,15 +26,6 @@
 #include "core/query.h"
 
 namespace guishudi::cli {
-
-// One line as it was asked: all its answer is written from.
-struct AskedLine {
-  bool has_input = false;
-  std::string input;  // the line in UTF-8, when it has such a form
-  std::string asked;  // what was asked, in GBK; answer.number points into it
-  std::string error;  // why the line could not be asked; empty when it was
-  QueryAnswer answer;
-};
 
 class AnswerPipe {
  public:
@@ -38,9 +36,12 @@ class AnswerPipe {
   AnswerPipe(const AnswerPipe&) = delete;
   AnswerPipe& operator=(const AnswerPipe&) = delete;
 
-  // A fresh line after the ones before, to be filled in place: it stays
-  // where it is until it is written, so what points into it stays valid.
-  AskedLine& Next();
+  // The next line's answer. input is the line in UTF-8, nothing when it has
+  // no such form. The pipe keeps what the answer holds and a copy of what
+  // it points to in the caller's texts.
+  void Add(std::optional<std::string_view> input, const QueryAnswer& answer);
+  // The same for a line that could not be asked, and why.
+  void AddError(std::optional<std::string_view> input, std::string_view why);
 
   // Writes every line given so far and waits until their answers are
   // written out; false once writing has failed (output.error() says why).
@@ -52,16 +53,42 @@ class AnswerPipe {
  private:
   // Lines handed over at a time: enough that handing costs little, few
   // enough that the lines waiting stay small. A block is handed over
-  // sooner when its lines hold more than kMaxBlockBytes (answers the
-  // session did not keep are held by their lines).
+  // sooner when it holds more than kMaxBlockBytes (long lines, or answers
+  // the session did not keep).
   static constexpr std::size_t kBlockLines = 2048;
   static constexpr std::size_t kMaxBlockBytes = std::size_t{1} << 20;
   // Blocks waiting for the writing thread at most; the asking one waits
   // beyond that, so a slow output cannot make the batch hold its input.
   static constexpr std::size_t kMaxWaitingBlocks = 2;
 
-  using Block = std::vector<AskedLine>;
+  // A line as it crosses: its texts lie in the block's text.
+  struct Line {
+    std::uint32_t input_at = 0;
+    std::uint32_t input_size = 0;
+    std::uint32_t text_at = 0;  // the answer's number, or why the line was not asked
+    std::uint32_t text_size = 0;
+    std::uint32_t notice = 0;  // 1 + its index in the block's notices; 0 for none
+    std::uint32_t place_id = 0;
+    std::int32_t prefix = 0;
+    QueryOutcome::Kind kind = QueryOutcome::Kind::kNothing;
+    bool has_input = false;
+    bool error = false;
+    const MobilePlace* place = nullptr;
+    const RegionSearch* regions = nullptr;
+  };
 
+  struct Block {
+    std::vector<Line> lines;
+    std::string text;
+    std::vector<Notice> notices;
+    std::vector<std::shared_ptr<const void>> held;  // what answers hold that no session keeps
+    std::size_t held_bytes = 0;
+
+    void clear();
+  };
+
+  Line& NewLine(std::optional<std::string_view> input);
+  std::uint32_t AddText(std::string_view text);
   void Hand();
   void Write(const Block& block);
   void Run();
@@ -69,7 +96,7 @@ class AnswerPipe {
   AnswerWriter& writer_;
   OutputBuffer& output_;
   Block filling_;
-  std::size_t filling_bytes_ = 0;
+  QueryAnswer answer_;  // the writing thread's: the line being written
   std::atomic<bool> failed_{false};
 
   std::mutex mutex_;

@@ -25,14 +25,14 @@ using codec::GbkCodec;
 
 namespace {
 
-// Turns each line into a query and asks it.
+// Turns each line into a query, asks it and hands its answer on.
 class LineAsker {
  public:
-  LineAsker(const Options& options, DataFile& db)
-      : options_(options), session_(db), decoder_(codec_) {}
+  LineAsker(const Options& options, QuerySession& session, AnswerPipe& pipe)
+      : options_(options), session_(session), pipe_(pipe), decoder_(codec_) {}
 
-  void Ask(std::string_view line, AskedLine& asked) {
-    asked.has_input = InputText(line, asked.input);
+  void Ask(std::string_view line) {
+    const std::optional<std::string_view> input = InputText(line);
 
     // A mobile number may stand first on a CSV or TSV line; a field must
     // be asked for in the other modes.
@@ -48,47 +48,44 @@ class LineAsker {
     std::optional<std::string> digits;
     if (mobile) digits = ReduceMobileNumber(query, encoding);
     if (digits) {
-      asked.asked = std::move(*digits);
+      asked_ = std::move(*digits);
     } else if (options_.raw) {
       const Conversion utf8 = decoder_.ToUtf8(query);
-      if (!utf8.ok()) {
-        asked.error = Describe(*utf8.error, query, what());
-        return;
-      }
-      asked.asked.assign(query);
+      if (!utf8.ok()) return pipe_.AddError(input, Describe(*utf8.error, query, what()));
+      asked_.assign(query);
     } else {
       Conversion gbk = codec_.Utf8ToGbk(query);
-      if (!gbk.ok()) {
-        asked.error = Describe(*gbk.error, query, what());
-        return;
-      }
-      asked.asked = std::move(gbk.bytes);
+      if (!gbk.ok()) return pipe_.AddError(input, Describe(*gbk.error, query, what()));
+      asked_ = std::move(gbk.bytes);
     }
     // The query cuts what it is asked to what the window's field holds.
-    asked.answer = session_.Ask(options_.mode, asked.asked, options_.strict);
+    pipe_.Add(input, session_.Ask(options_.mode, asked_, options_.strict));
   }
 
  private:
-  // The line as UTF-8 for an answer to show, in out; false when it has no
+  // The line as UTF-8 for an answer to show, or nothing when it has no
   // such form (it is not valid UTF-8, or with --raw not valid GBK).
-  bool InputText(std::string_view line, std::string& out) {
+  std::optional<std::string_view> InputText(std::string_view line) {
     if (!options_.raw) {
-      if (!IsValidUtf8(line)) return false;
-      out.assign(line);
-      return true;
+      if (!IsValidUtf8(line)) return std::nullopt;
+      return line;
     }
-    if (decoder_.Append(line, out)) return true;
+    input_.clear();
+    if (decoder_.Append(line, input_)) return input_;
     Conversion utf8 = codec_.GbkToUtf8(line);
-    if (!utf8.ok()) return false;
-    out = std::move(utf8.bytes);
-    return true;
+    if (!utf8.ok()) return std::nullopt;
+    input_ = std::move(utf8.bytes);
+    return input_;
   }
 
   const Options& options_;
-  QuerySession session_;
+  QuerySession& session_;
+  AnswerPipe& pipe_;
   GbkCodec codec_;
   GbkDecoder decoder_;
+  std::string input_;  // the line in UTF-8, with --raw
   std::string field_;  // the field asked, when it had to be unquoted
+  std::string asked_;  // what was asked, in GBK
 };
 
 }  // namespace
@@ -101,8 +98,10 @@ int RunBatch(const Options& options, DataFile& db, const Io& io) {
   OutputBuffer output(io.out_fd);
   const std::unique_ptr<AnswerWriter> writer = MakeAnswerWriter(options);
   writer->Begin(output.text());
-  LineAsker asker(options, db);
+  // The session outlives the pipe, whose answers point into it.
+  QuerySession session(db);
   AnswerPipe pipe(*writer, output);
+  LineAsker asker(options, session, pipe);
   // Whatever is asked is answered and written before the reader waits for
   // more, so that a program feeding one line at a time gets each answer at
   // once, while a file of many lines is answered in large writes.
@@ -116,7 +115,7 @@ int RunBatch(const Options& options, DataFile& db, const Io& io) {
       header = false;
       continue;
     }
-    asker.Ask(*line, pipe.Next());
+    asker.Ask(*line);
     if (pipe.failed()) break;
     if (progress) progress->Update(++lines, reader.consumed());
   }
