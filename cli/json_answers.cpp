@@ -80,6 +80,12 @@ class JsonWriter final : public AnswerWriter {
     out.append("\", \"text\": "sv);
   }
 
+  // The same for a result whose input is its number, escaped already.
+  void OpenAsNumber(std::string& out, std::string_view escaped_number) {
+    out.append("{\"input\": \""sv).append(escaped_number);
+    out.append("\", \"kind\": \"result\", \"text\": "sv);
+  }
+
   // The fields of an answer that is not a result, and the end of the line.
   void Unanswered(std::string& out, std::optional<std::string_view> notice) {
     if (mobile_) {
@@ -96,12 +102,19 @@ class JsonWriter final : public AnswerWriter {
     // the number's line (escaped, with the closing quote), up to the mark,
     // then the fields after "prefix", to the end of the line.
     const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
-    text_.clear();
     number_.clear();
-    if (!place.showable || !texts_.AppendUtf8(answer.number, text_)) {
-      return Error(out, input, texts_.Unshowable(answer));
+    const bool input_is_number = input && *input == answer.number;
+    if (input_is_number) {
+      // The common line, a number alone: its text is its number.
+      AppendJsonEscaped(number_, *input);
+    } else {
+      text_.clear();
+      if (!texts_.AppendUtf8(answer.number, text_)) {
+        return Error(out, input, texts_.Unshowable(answer));
+      }
+      AppendJsonEscaped(number_, text_);
     }
-    AppendJsonEscaped(number_, text_);
+    if (!place.showable) return Error(out, input, texts_.Unshowable(answer));
     line_.clear();
     if (around_number_) {
       line_.append(around_number_->before).append(number_).append(around_number_->after);
@@ -112,7 +125,11 @@ class JsonWriter final : public AnswerWriter {
       }
       AppendJsonEscaped(line_, text_);
     }
-    Open(out, input, "result");
+    if (input_is_number) {
+      OpenAsNumber(out, number_);
+    } else {
+      Open(out, input, "result");
+    }
     out += '"';
     out += line_;
     out += place.bytes.substr(0, place.mark);

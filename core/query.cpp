@@ -1,6 +1,7 @@
 #include "core/query.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -300,14 +301,14 @@ class QuerySession::Regions {
 
     PrefixRead read = ReadPrefix(db_, prefix);
     if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
-    std::string key = PlaceKey(read.text, strict);
-    if (const auto found = place_ids_.find(key); found != place_ids_.end()) {
+    PlaceKey(read.text, strict, key_);
+    if (const auto found = place_ids_.find(key_); found != place_ids_.end()) {
       Remember(ids, slot, found->second);
       return KeptPlace(found->second);
     }
     PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
     Found regions = Place(place->query);
-    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key) + kNodeBytes;
+    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key_) + kNodeBytes;
     if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
       const MobilePlace* unkept = place.get();
       return {FileError::kOk, unkept, std::move(place), std::move(regions)};
@@ -315,7 +316,7 @@ class QuerySession::Regions {
     kept_bytes_ += cost;
     const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
     places_kept_.push_back({std::move(place), regions.search, regions.status});
-    place_ids_.emplace(std::move(key), id);
+    place_ids_.emplace(key_, id);
     Remember(ids, slot, id);
     return KeptPlace(id);
   }
@@ -337,13 +338,21 @@ class QuerySession::Regions {
     ReadStatus status;
   };
 
-  static std::string PlaceKey(const format::PrefixText& text, bool strict) {
-    // Unknown and empty differ, so each part says which it is.
-    std::string key(1, strict ? 's' : 'l');
-    for (const auto& part : {text.place_name, text.card_type}) {
-      key.append(part ? std::to_string(part->size()) + ":" + *part : "-");
+  // What a kept place is found by, written into key (whose room is kept
+  // from one prefix to the next): the strict flag, then each part of the
+  // text with its length in front, so that unknown and empty differ.
+  static void PlaceKey(const format::PrefixText& text, bool strict, std::string& key) {
+    key.assign(1, strict ? 's' : 'l');
+    for (const std::optional<std::string>* part : {&text.place_name, &text.card_type}) {
+      if (!part->has_value()) {
+        key.push_back('-');
+        continue;
+      }
+      char size[16];
+      key.append(size, std::to_chars(size, size + sizeof size, (*part)->size()).ptr);
+      key.push_back(':');
+      key.append(**part);
     }
-    return key;
   }
 
   // A kept place found without a look at the place or its search: the
@@ -406,6 +415,7 @@ class QuerySession::Regions {
   std::unordered_map<std::int32_t, SearchResult> area_codes_;
   std::vector<std::uint32_t> slot_places_[2];  // loose, strict: PrefixSlot -> place id, 0 for none
   std::unordered_map<std::string, std::uint32_t> place_ids_;
+  std::string key_;  // the key of the place looked for
   std::vector<Places> places_kept_;
   std::size_t kept_bytes_ = 0;
 };

@@ -114,6 +114,7 @@ std::string FillText(std::string_view text, std::span<const std::string_view> ar
 }
 
 std::string_view CutToWholeCharacters(std::string_view gbk, std::size_t max_bytes) {
+  if (gbk.size() <= max_bytes) return gbk;  // all of it fits, whole characters or not
   std::size_t kept = 0;
   while (kept < gbk.size()) {
     const std::size_t width = CharacterWidth(gbk[kept]);
