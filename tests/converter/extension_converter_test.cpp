@@ -127,7 +127,7 @@ TEST(ConvertExtension, WithoutTheThirdSourceTheDatabaseIsThePlainOne) {
                                                         {Gbk("广东"), Gbk("广州"), 510000, 20}}));
   EXPECT_EQ(ProbeExtension(w.db).status, FileError::kOk);
   EXPECT_FALSE(ProbeExtension(w.db).present);
-  // The spec's refusal, word for word.
+  // A plain file keeps its original refusal, word for word.
   EXPECT_EQ(w.Answer("18612345678"), "请输入合理的手机号码，支持13、15开头的手机号码！");
 }
 
