@@ -130,6 +130,12 @@ std::vector<std::string> ExtensionMobileNumbers(int count) {
   return MobileNumbers(count, kExtensionPrefixCount, &PrefixOfExtensionLine);
 }
 
+std::vector<std::string> EveryBlockMobileNumbers(int count) {
+  constexpr std::int32_t kFirst = format::kMobileBlocks.front().first_prefix;
+  constexpr std::int32_t kEnd = format::kExtensionBlocks.back().end_prefix;
+  return MobileNumbers(count, kEnd - kFirst, [](int line) { return kFirst + line; });
+}
+
 DataDir::DataDir(Sources sources) {
   std::string pattern = (std::filesystem::temp_directory_path() / "guishudi-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();

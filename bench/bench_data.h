@@ -49,6 +49,10 @@ inline constexpr int kRegionsPerProvince = 103;  // 34 provinces of about 103 li
 [[nodiscard]] std::vector<std::string> MobileNumbers(int count);
 // The same over the prefixes of "address_ext.txt".
 [[nodiscard]] std::vector<std::string> ExtensionMobileNumbers(int count);
+// The same over every prefix from 1300000 to 1999999: the blocks of the
+// index and of the extension, 140-149 among them, which the data leaves
+// unknown. What the batch runs of scripts/bench ask.
+[[nodiscard]] std::vector<std::string> EveryBlockMobileNumbers(int count);
 
 // Which sources a data directory holds.
 enum class Sources { kPlain, kWithExtension };

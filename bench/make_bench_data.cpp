@@ -2,7 +2,7 @@
 // process runs of scripts/bench:
 //   make_bench_data <directory> <count>
 // both GBK sources, the address.dat the program's converter makes of them,
-// and numbers.txt with <count> mobile numbers, one a line.
+// and numbers.txt with <count> mobile numbers over every block, one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream numbers(dir + "numbers.txt", std::ios::binary | std::ios::trunc);
-  for (const std::string& number : guishudi::bench::MobileNumbers(std::atoi(argv[2]))) {
+  for (const std::string& number : guishudi::bench::EveryBlockMobileNumbers(std::atoi(argv[2]))) {
     numbers << number << '\n';
   }
   return numbers ? 0 : 1;

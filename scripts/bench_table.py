@@ -13,12 +13,16 @@ import json, os, sys
 # The targets, each named once: what the table checks and prints.
 MOBILE_MAX_TIMES_FLOOR = 2.5  # the mobile lookup against (b), the one-read floor
 MOBILE_MIN_TIMES_FASTER_THAN_BASELINE = 50  # (a), one read per record
-EXTENSION_MAX_TIMES_MOBILE = 1.1  # an extension prefix against a base one: within noise
+EXTENSION_MAX_TIMES_MOBILE = 1.05  # an extension prefix against a base one
 CONVERT_MAX_MS = 300  # the whole conversion, without its fixed pause, with or without the third file
 IMPORT_MAX_MS = 2000  # import of a 517258-prefix phone.dat with its conversion, whole process
 CONVERT_PAUSE_MS = 200  # the converter's fixed pause, added back for the reader
 BATCH_FORMATS = ("json", "csv", "text")
 BATCH_MAX_MS = 1000  # a million numbers in JSON, the whole process
+# Each format against its floor (f): the same bytes written by a process
+# that reads the numbers and does no lookup. Checked on the best run of
+# each, as both are whole processes on a shared machine.
+BATCH_MAX_TIMES_FLOOR = {"json": 3, "csv": 4, "text": 4}
 BATCH_MIN_TIMES_FASTER_THAN_GEOCODER = 5  # libphonenumber's batch (c) on the same numbers
 BATCH_MAX_PEAK_MIB = 64  # whatever the input size
 
@@ -68,7 +72,7 @@ extension = q.get("BM_MobileLookupExtension")
 if extension:
     rows.append(("mobile lookup of a 16x–19x number, from the extension", us(extension),
                  f"{extension / mobile:.2f}× the lookup above",
-                 f"same within noise (≤ {EXTENSION_MAX_TIMES_MOBILE}×)",
+                 f"≤ {EXTENSION_MAX_TIMES_MOBILE}×",
                  met(extension <= EXTENSION_MAX_TIMES_MOBILE * mobile)))
 for name, label in (("BM_PlaceNameOneWord", "place name, one word (loose)"),
                     ("BM_PlaceNameProvinceCity", "place name, province + city (strict)"),
@@ -109,28 +113,34 @@ for fmt in BATCH_FORMATS:
     run, floor_run = measured("batch_" + fmt), measured("floor_" + fmt)
     if not run:
         continue
-    ratios = []
+    ratios, targets, oks = [], [], []
     if floor_run:
-        ratios.append(f"{run['median_ms'] / floor_run['median_ms']:.2f}× (f)")
+        best = run["min_ms"] / floor_run["min_ms"]
+        ratios.append(f"{best:.2f}× (f), best runs; "
+                      f"{run['median_ms'] / floor_run['median_ms']:.2f}× medians")
+        targets.append(f"≤ {BATCH_MAX_TIMES_FLOOR[fmt]}× (f)")
+        oks.append(best <= BATCH_MAX_TIMES_FLOOR[fmt])
     if geo_batch:
         ratios.append(f"(c) is {geo_batch['median_ms'] / run['median_ms']:.1f}× slower")
-    target, ok = "", ""
     if fmt == "json":
-        target = (f"≤ {BATCH_MAX_MS} ms; ≥ {BATCH_MIN_TIMES_FASTER_THAN_GEOCODER}× faster "
-                  "than (c)")
+        targets.append(f"≤ {BATCH_MAX_MS} ms; ≥ {BATCH_MIN_TIMES_FASTER_THAN_GEOCODER}× faster "
+                       "than (c)")
         complete = with_lines = 0
         with open(os.path.join(results, "batch_json.out"), encoding="utf-8") as answers:
             for a in answers:
                 complete += '"kind": "result"' in a and "地名：" in a and "类型：" in a
                 with_lines += '"regions": [{' in a
-        ok = met(run["median_ms"] <= BATCH_MAX_MS and complete == batch_count
-                 and (not geo_batch or geo_batch["median_ms"]
-                      >= BATCH_MIN_TIMES_FASTER_THAN_GEOCODER * run["median_ms"]))
+        oks.append(run["median_ms"] <= BATCH_MAX_MS and complete == batch_count
+                   and (not geo_batch or geo_batch["median_ms"]
+                        >= BATCH_MIN_TIMES_FASTER_THAN_GEOCODER * run["median_ms"]))
     rows.append((f"batch: `guishudi-cli query mobile --format {fmt} -`, {batch_count} numbers, "
-                 "whole process", per_number(run["median_ms"]), "; ".join(ratios), target, ok))
+                 "whole process", per_number(run["median_ms"]) + f"; best {run['min_ms']:.0f} ms",
+                 "; ".join(ratios), "; ".join(targets), met(all(oks)) if oks else ""))
     if floor_run:
-        rows.append((f"(f) floor: the same {fmt} bytes written with no lookup (`bench/batch_floor`)",
-                     per_number(floor_run["median_ms"]), "", "", ""))
+        rows.append((f"(f) floor: the same {fmt} bytes, loaded first, written after reading the "
+                     "numbers (`bench/batch_floor`)",
+                     per_number(floor_run["median_ms"]) + f"; best {floor_run['min_ms']:.0f} ms",
+                     "", "", ""))
 if geo_batch:
     rows.append((f"(c) batch: libphonenumber, {batch_count} numbers, whole process",
                  per_number(geo_batch["median_ms"]), "", "", ""))
