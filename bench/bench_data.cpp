@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "bench/synthetic_names.h"
-#include "core/address_format.h"
-#include "core/converter.h"
-#include "core/file_names.h"
-#include "core/gbk_texts.h"
+#include "core/convert/converter.h"
+#include "core/file/file_names.h"
+#include "core/format/address_format.h"
+#include "core/format/gbk_texts.h"
 
 namespace guishudi::bench {
 namespace {

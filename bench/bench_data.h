@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/address_extension.h"
-#include "core/address_format.h"
+#include "core/format/address_extension.h"
+#include "core/format/address_format.h"
 
 namespace guishudi::bench {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench/bench_data.h"
-#include "core/converter.h"
-#include "core/file_names.h"
-#include "core/source_parser.h"
-#include "core/source_reader.h"
+#include "core/convert/converter.h"
+#include "core/convert/source_parser.h"
+#include "core/convert/source_reader.h"
+#include "core/file/file_names.h"
 
 namespace guishudi {
 namespace {

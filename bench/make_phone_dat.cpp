@@ -2,7 +2,7 @@
 // benchmark, as large as the community files of today:
 //   make_phone_dat <file> <count>
 // <count> prefixes spread evenly over 130-199, each with the place of the
-// benchmarks' region it would have in address.txt (core/phone_dat.h has the
+// benchmarks' region it would have in address.txt (core/format/phone_dat.h has the
 // layout). Nothing of a published file is used: the places are the made-up
 // ones of bench_data.
 #include <cstdio>
@@ -13,7 +13,7 @@
 
 #include "bench/bench_data.h"
 #include "codec/gbk_codec.h"
-#include "core/phone_dat.h"
+#include "core/format/phone_dat.h"
 
 namespace guishudi::bench {
 namespace {

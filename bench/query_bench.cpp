@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "bench/bench_data.h"
-#include "core/address_format.h"
-#include "core/address_reader.h"
-#include "core/data_file.h"
-#include "core/gbk_texts.h"
-#include "core/little_endian.h"
-#include "core/place_match.h"
-#include "core/query.h"
-#include "core/region_search.h"
-#include "core/text.h"
+#include "core/file/data_file.h"
+#include "core/format/address_format.h"
+#include "core/format/gbk_texts.h"
+#include "core/format/little_endian.h"
+#include "core/format/text.h"
+#include "core/query/address_reader.h"
+#include "core/query/place_match.h"
+#include "core/query/query.h"
+#include "core/query/region_search.h"
 
 namespace guishudi {
 namespace {

@@ -11,11 +11,11 @@
 #include "cli/options.h"
 #include "cli/query_texts.h"
 #include "codec/gbk_codec.h"
-#include "core/converter.h"
-#include "core/data_file.h"
-#include "core/file_names.h"
-#include "core/gbk_texts.h"
-#include "core/query.h"
+#include "core/convert/converter.h"
+#include "core/file/data_file.h"
+#include "core/file/file_names.h"
+#include "core/format/gbk_texts.h"
+#include "core/query/query.h"
 
 namespace guishudi::cli {
 

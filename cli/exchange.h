@@ -8,7 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "core/file_error.h"
+#include "core/file/file_error.h"
 
 namespace guishudi::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/query.h"
+#include "core/query/query.h"
 
 namespace guishudi::cli {
 

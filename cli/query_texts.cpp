@@ -1,6 +1,6 @@
 #include "cli/query_texts.h"
 
-#include "core/gbk_texts.h"
+#include "core/format/gbk_texts.h"
 
 namespace guishudi::cli {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/notice.h"
+#include "core/format/notice.h"
 
 namespace guishudi::cli {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/converter_texts.h"
-#include "core/extension_texts.h"
-#include "core/gbk_texts.h"
+#include "core/convert/converter_texts.h"
+#include "core/format/extension_texts.h"
+#include "core/format/gbk_texts.h"
 
 namespace guishudi::test {
 

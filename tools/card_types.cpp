@@ -1,7 +1,7 @@
 #include "tools/card_types.h"
 
-#include "core/address_extension.h"
-#include "core/address_format.h"
+#include "core/format/address_extension.h"
+#include "core/format/address_format.h"
 
 namespace guishudi::tools {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "codec/gbk_codec.h"
-#include "core/gbk_texts.h"
+#include "core/format/gbk_texts.h"
 
 namespace guishudi::tools {
 namespace {

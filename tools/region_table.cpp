@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "codec/gbk_codec.h"
-#include "core/gbk_texts.h"
+#include "core/format/gbk_texts.h"
 #include "tools/postcodes.h"
 
 namespace guishudi::tools {

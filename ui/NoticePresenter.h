@@ -9,7 +9,7 @@
 #include <QString>
 #include <deque>
 
-#include "core/notice.h"
+#include "core/format/notice.h"
 
 class QWidget;
 

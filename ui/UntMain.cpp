@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/query.h"
+#include "core/query/query.h"
 #include "ui/FormLook.h"
 #include "ui/GbkByteLimitValidator.h"
 #include "ui/GbkText.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/converter.h"
-#include "core/data_file.h"
-#include "core/notice.h"
+#include "core/convert/converter.h"
+#include "core/file/data_file.h"
+#include "core/format/notice.h"
 #include "ui/logic/main_logic.h"
 #include "ui/logic/main_view.h"
 

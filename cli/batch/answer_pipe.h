@@ -24,7 +24,7 @@
 #include "cli/batch/budget.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/output.h"
-#include "core/query.h"
+#include "core/query/query.h"
 
 namespace guishudi::cli {
 

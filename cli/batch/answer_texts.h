@@ -17,7 +17,7 @@
 #include "cli/batch/counted_memory.h"
 #include "cli/gbk_decoder.h"
 #include "codec/gbk_codec.h"
-#include "core/query.h"
+#include "core/query/query.h"
 
 namespace guishudi::cli {
 

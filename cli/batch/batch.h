@@ -17,7 +17,7 @@
 #include "cli/batch/budget.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace guishudi::cli {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/query.h"
+#include "core/query/query.h"
 
 namespace guishudi::cli {
 

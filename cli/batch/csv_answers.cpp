@@ -10,8 +10,8 @@
 #include "cli/batch/formats.h"
 #include "cli/batch/rows.h"
 #include "cli/query_texts.h"
-#include "core/place_fields.h"
-#include "core/region_search.h"
+#include "core/query/place_fields.h"
+#include "core/query/region_search.h"
 
 namespace guishudi::cli {
 namespace {

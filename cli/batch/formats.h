@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/options.h"
-#include "core/query.h"
+#include "core/query/query.h"
 
 namespace guishudi::cli {
 

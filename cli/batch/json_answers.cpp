@@ -9,8 +9,8 @@
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
 #include "cli/batch/rows.h"
-#include "core/place_fields.h"
-#include "core/region_search.h"
+#include "core/query/place_fields.h"
+#include "core/query/region_search.h"
 
 namespace guishudi::cli {
 namespace {

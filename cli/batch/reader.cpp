@@ -4,7 +4,7 @@
 
 #include "cli/standard_streams.h"
 #include "codec/encoding_rules.h"
-#include "core/text.h"
+#include "core/format/text.h"
 
 namespace guishudi::cli {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_file.h"
-#include "core/gbk_texts.h"
-#include "core/query.h"
+#include "core/file/data_file.h"
+#include "core/format/gbk_texts.h"
+#include "core/query/query.h"
 #include "tests/support/batch_json.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/data_file.h"
-#include "core/gbk_texts.h"
-#include "core/phone_dat.h"
-#include "core/query.h"
+#include "core/file/data_file.h"
+#include "core/format/gbk_texts.h"
+#include "core/format/phone_dat.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"

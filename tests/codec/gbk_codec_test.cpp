@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/gbk_texts.h"
+#include "core/format/gbk_texts.h"
 
 namespace guishudi::codec {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "core/address_format.h"
-#include "core/file_names.h"
+#include "core/file/file_names.h"
+#include "core/format/address_format.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"

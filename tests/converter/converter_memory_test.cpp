@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "core/file_names.h"
-#include "core/source_reader.h"
+#include "core/convert/source_reader.h"
+#include "core/file/file_names.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"

@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/convert/converter.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <set>
 #include <thread>
 
-#include "core/address_format.h"
-#include "core/file_names.h"
-#include "core/gbk_texts.h"
-#include "core/query.h"
+#include "core/file/file_names.h"
+#include "core/format/address_format.h"
+#include "core/format/gbk_texts.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

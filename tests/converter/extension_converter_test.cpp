@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/converter.h"
-#include "core/extension_reader.h"
-#include "core/extension_texts.h"
-#include "core/file_names.h"
-#include "core/gbk_texts.h"
-#include "core/query.h"
-#include "core/source_reader.h"
+#include "core/convert/converter.h"
+#include "core/convert/source_reader.h"
+#include "core/file/file_names.h"
+#include "core/format/extension_texts.h"
+#include "core/format/gbk_texts.h"
+#include "core/query/extension_reader.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

@@ -1,4 +1,4 @@
-#include "core/source_lines.h"
+#include "core/convert/source_lines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

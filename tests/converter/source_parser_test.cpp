@@ -1,10 +1,10 @@
-#include "core/source_parser.h"
+#include "core/convert/source_parser.h"
 
 #include <gtest/gtest.h>
 
-#include "core/address_format.h"
-#include "core/source_lines.h"
-#include "core/source_reader.h"
+#include "core/convert/source_lines.h"
+#include "core/convert/source_reader.h"
+#include "core/format/address_format.h"
 #include "tests/support/gbk_text.h"
 
 namespace guishudi {

@@ -1,4 +1,4 @@
-#include "core/source_reader.h"
+#include "core/convert/source_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/source_lines.h"
+#include "core/convert/source_lines.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

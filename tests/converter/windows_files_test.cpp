@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/converter.h"
-#include "core/data_file.h"
-#include "core/file.h"
-#include "core/file_names.h"
-#include "core/notice.h"
+#include "core/convert/converter.h"
+#include "core/file/data_file.h"
+#include "core/file/file.h"
+#include "core/file/file_names.h"
+#include "core/format/notice.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

@@ -1,4 +1,4 @@
-#include "core/address_extension.h"
+#include "core/format/address_extension.h"
 
 #include <gtest/gtest.h>
 

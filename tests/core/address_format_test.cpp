@@ -1,4 +1,4 @@
-#include "core/address_format.h"
+#include "core/format/address_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/region_search.h"
+#include "core/query/region_search.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/region_records.h"
 #include "tests/support/test_database.h"

@@ -1,4 +1,4 @@
-#include "core/address_reader.h"
+#include "core/query/address_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 #include "tests/support/data_file_reads.h"
 #include "tests/support/test_database.h"
 

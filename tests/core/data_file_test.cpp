@@ -1,4 +1,4 @@
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/address_extension.h"
-#include "core/extension_reader.h"
-#include "core/extension_texts.h"
-#include "core/gbk_texts.h"
-#include "core/query.h"
+#include "core/format/address_extension.h"
+#include "core/format/extension_texts.h"
+#include "core/format/gbk_texts.h"
+#include "core/query/extension_reader.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

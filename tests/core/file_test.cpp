@@ -1,7 +1,7 @@
 // The file layer's seam: every system call it makes can be failed by the
 // gate, and the failure comes back as the kind of the operation with the
 // errno the gate chose, as the system would have given it.
-#include "core/file.h"
+#include "core/file/file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/gbk_texts.h"
+#include "core/format/gbk_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The phone.dat layout read and checked, and made into the converter's
 // prefix sources.
-#include "core/phone_dat.h"
+#include "core/format/phone_dat.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "codec/gbk_codec.h"
-#include "core/phone_dat_import.h"
-#include "core/source_parser.h"
-#include "core/source_reader.h"
+#include "core/convert/phone_dat_import.h"
+#include "core/convert/source_parser.h"
+#include "core/convert/source_reader.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/phone_dat_builder.h"
 

@@ -1,5 +1,5 @@
 // The province and city a batch shows for a place, as people write them.
-#include "core/place_fields.h"
+#include "core/query/place_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/gbk_texts.h"
+#include "core/format/gbk_texts.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/place_fields_check.h"
 

@@ -1,4 +1,4 @@
-#include "core/place_match.h"
+#include "core/query/place_match.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/address_format.h"
+#include "core/format/address_format.h"
 #include "tests/support/gbk_text.h"
 
 namespace guishudi {

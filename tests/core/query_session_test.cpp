@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/gbk_texts.h"
-#include "core/query.h"
+#include "core/format/gbk_texts.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"

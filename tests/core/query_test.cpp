@@ -1,4 +1,4 @@
-#include "core/query.h"
+#include "core/query/query.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/address_format.h"
-#include "core/gbk_texts.h"
+#include "core/format/address_format.h"
+#include "core/format/gbk_texts.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

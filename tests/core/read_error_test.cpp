@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <string>
 
-#include "core/common_notices.h"
-#include "core/file_call.h"
-#include "core/query.h"
+#include "core/file/file_call.h"
+#include "core/query/common_notices.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"

@@ -1,12 +1,12 @@
 // A database read whole for the exports: its stored texts found again, and
 // every offset that points where it may not refused as damage.
-#include "core/stored_database.h"
+#include "core/convert/stored_database.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/address_format.h"
+#include "core/format/address_format.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {

@@ -27,12 +27,12 @@
 #include <iterator>
 #include <string>
 
-#include "core/address_reader.h"
-#include "core/converter.h"
-#include "core/file_names.h"
-#include "core/gbk_texts.h"
-#include "core/little_endian.h"
-#include "core/query.h"
+#include "core/convert/converter.h"
+#include "core/file/file_names.h"
+#include "core/format/gbk_texts.h"
+#include "core/format/little_endian.h"
+#include "core/query/address_reader.h"
+#include "core/query/query.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace guishudi::fuzz {

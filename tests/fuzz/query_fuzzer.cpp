@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/address_reader.h"
-#include "core/data_file.h"
-#include "core/query.h"
+#include "core/file/data_file.h"
+#include "core/query/address_reader.h"
+#include "core/query/query.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace guishudi::fuzz {

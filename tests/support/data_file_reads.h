@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace guishudi::test {
 

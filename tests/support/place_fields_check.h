@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/place_fields.h"
+#include "core/query/place_fields.h"
 #include "tests/support/gbk_text.h"
 
 namespace guishudi::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/address_format.h"
-#include "core/address_reader.h"
+#include "core/format/address_format.h"
+#include "core/query/address_reader.h"
 
 namespace guishudi::test {
 

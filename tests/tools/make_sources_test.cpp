@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/converter.h"
-#include "core/data_file.h"
-#include "core/query.h"
+#include "core/convert/converter.h"
+#include "core/file/data_file.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 #include "tools/geocoder.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "codec/gbk_codec.h"
-#include "core/address_format.h"
-#include "core/gbk_texts.h"
+#include "core/format/address_format.h"
+#include "core/format/gbk_texts.h"
 #include "tools/county_table.h"
 
 namespace guishudi::tools {

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/file_names.h"
+#include "core/file/file_names.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 #include "tools/region_table.h"

@@ -24,10 +24,10 @@
 #include <set>
 #include <string>
 
-#include "core/converter.h"
-#include "core/data_file.h"
-#include "core/file_names.h"
-#include "core/query.h"
+#include "core/convert/converter.h"
+#include "core/file/data_file.h"
+#include "core/file/file_names.h"
+#include "core/query/query.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/GbkText.h"

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "core/file_names.h"
+#include "core/file/file_names.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/NoticePresenter.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "codec/encoding_rules.h"
-#include "core/common_notices.h"
-#include "core/file_names.h"
-#include "core/query.h"
-#include "core/text.h"
+#include "core/file/file_names.h"
+#include "core/format/text.h"
+#include "core/query/common_notices.h"
+#include "core/query/query.h"
 
 namespace guishudi::ui::logic {
 namespace {

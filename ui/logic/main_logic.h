@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/converter.h"
-#include "core/data_file.h"
-#include "core/query.h"
+#include "core/convert/converter.h"
+#include "core/file/data_file.h"
+#include "core/query/query.h"
 #include "ui/logic/main_view.h"
 
 namespace guishudi::ui::logic {

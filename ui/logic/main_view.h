@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/notice.h"
+#include "core/format/notice.h"
 
 namespace guishudi::ui::logic {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "codec/encoding_rules.h"
-#include "core/file_names.h"
-#include "core/query.h"
+#include "core/file/file_names.h"
+#include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

@@ -1,0 +1,177 @@
+#include "core/convert/phone_dat_import.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "core/file/file_names.h"
+#include "core/format/address_extension.h"
+#include "core/format/address_format.h"
+#include "core/format/gbk_texts.h"
+
+namespace guishudi {
+namespace {
+
+constexpr std::uint32_t kLowestPrefix = 1300000;
+constexpr std::uint32_t kEndPrefix = 2000000;
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A name the sources can carry: a '*' would end its field, a line break its
+// line, and other control characters have no place in a place name.
+bool UsableName(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '*' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+// The area-code field of a line: the record's own where it is a number,
+// else 0, as the data builder writes for a place it has none for. The
+// converter skips the field; it is there for a reader of the file.
+std::string_view AreaCodeField(std::string_view area_code) {
+  if (area_code.empty() || area_code.size() > 8) return "0";
+  for (const char c : area_code) {
+    if (c < '0' || c > '9') return "0";
+  }
+  return area_code;
+}
+
+struct Place {
+  std::optional<std::string> gbk;  // nothing: unknown
+  std::string_view area_code;
+};
+
+// The place of a record, GBK, or the fault that keeps it out.
+ImportFault MakePlace(const phone_dat::Record& record, const codec::GbkCodec& codec, Place& place) {
+  ImportFault fault;
+  fault.record_offset = record.offset;
+  place.area_code = AreaCodeField(record.area_code);
+  for (const std::string_view name : {record.province, record.city}) {
+    if (!UsableName(name)) {
+      fault.kind = ImportFault::Kind::kUnusableName;
+      fault.name = std::string(name);
+      return fault;
+    }
+  }
+  std::string utf8(record.province);
+  if (record.city != record.province) utf8 += record.city;
+  if (utf8.empty()) return {};
+  codec::Conversion gbk = codec.Utf8ToGbk(utf8);
+  if (!gbk.ok()) {
+    fault.kind = ImportFault::Kind::kNotInGbk;
+    fault.error = *gbk.error;
+    fault.name = std::move(utf8);
+    return fault;
+  }
+  place.gbk = std::move(gbk.bytes);
+  return {};
+}
+
+void AppendLine(std::string& out, std::int32_t prefix, std::string_view area_code,
+                const std::optional<std::string>& place, std::string_view type) {
+  out += std::to_string(prefix);
+  out += '*';
+  out += area_code;
+  out += '*';
+  out += place ? std::string_view(*place) : gbk::kUnknown;
+  out += '*';
+  out += type;
+  out += kLineEnd;
+}
+
+}  // namespace
+
+ImportedSources MakeImportedSources(const phone_dat::Reading& reading,
+                                    const codec::GbkCodec& codec) {
+  ImportedSources sources;
+  std::array<std::string, phone_dat::kCardTypeNames.size()> type_names;
+  for (std::size_t i = 0; i < type_names.size(); ++i) {
+    type_names[i] = codec.Utf8ToGbk(phone_dat::kCardTypeNames[i]).bytes;
+  }
+  std::size_t longest_type = gbk::kUnknown.size();
+  for (const std::string& name : type_names) longest_type = std::max(longest_type, name.size());
+  const auto type_of = [&](std::uint8_t type) -> std::string_view {
+    if (type == 0 || type > type_names.size()) return gbk::kUnknown;
+    return type_names[type - 1];
+  };
+
+  // Each record's place, made once, checked before anything is written.
+  std::vector<std::optional<Place>> places(reading.records.size());
+  // The entry of each prefix of the plain blocks, by index entry.
+  std::vector<std::int32_t> plain(static_cast<std::size_t>(format::kCompletePrefixCount), -1);
+  std::vector<std::int32_t> extension;
+  for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+    const phone_dat::Entry& entry = reading.entries[i];
+    if (entry.prefix < kLowestPrefix || entry.prefix >= kEndPrefix) {
+      ++sources.outside;
+      continue;
+    }
+    const auto prefix = static_cast<std::int32_t>(entry.prefix);
+    ++sources.block_counts[static_cast<std::size_t>(prefix / 10000 - kFirstBlock)];
+    std::optional<Place>& place = places[entry.record];
+    if (!place) {
+      place.emplace();
+      ImportFault fault = MakePlace(reading.records[entry.record], codec, *place);
+      if (fault.ok()) {
+        // Checked with the longest type, so that no entry of the record
+        // can make its text too long, whichever it is.
+        const std::size_t stored = (place->gbk ? place->gbk->size() + 1 : 2) + longest_type;
+        if (stored > format::kMaxPrefixTextSize) fault.kind = ImportFault::Kind::kPlaceTooLong;
+      }
+      if (!fault.ok()) {
+        fault.record_offset = reading.records[entry.record].offset;
+        fault.prefix = entry.prefix;
+        if (fault.name.empty()) {
+          fault.name = std::string(reading.records[entry.record].province) + "|" +
+                       std::string(reading.records[entry.record].city);
+        }
+        ImportedSources refused;
+        refused.fault = std::move(fault);
+        return refused;
+      }
+    }
+    if (const std::optional<std::int32_t> index = format::PrefixEntry(prefix)) {
+      plain[static_cast<std::size_t>(*index)] = static_cast<std::int32_t>(i);
+    } else {
+      extension.push_back(static_cast<std::int32_t>(i));
+    }
+  }
+
+  std::string& out = sources.prefix_source;
+  out.reserve(static_cast<std::size_t>(format::kCompletePrefixCount) * 40);
+  out += std::to_string(format::kCompletePrefixCount);
+  out += '*';
+  out += files::kPrefixSource;
+  out += kLineEnd;
+  const std::optional<std::string> unknown;
+  for (std::int32_t index = 0; index < format::kCompletePrefixCount; ++index) {
+    const std::int32_t prefix = *format::EntryPrefix(index);
+    const std::int32_t e = plain[static_cast<std::size_t>(index)];
+    if (e < 0) {
+      AppendLine(out, prefix, "0", unknown, gbk::kUnknown);
+      continue;
+    }
+    const phone_dat::Entry& entry = reading.entries[static_cast<std::size_t>(e)];
+    const Place& place = *places[entry.record];
+    AppendLine(out, prefix, place.area_code, place.gbk, type_of(entry.type));
+  }
+
+  if (!extension.empty()) {
+    std::string& ext = sources.extension_source;
+    ext.reserve(extension.size() * 40);
+    ext += std::to_string(extension.size());
+    ext += '*';
+    ext += files::kExtensionSource;
+    ext += kLineEnd;
+    for (const std::int32_t e : extension) {
+      const phone_dat::Entry& entry = reading.entries[static_cast<std::size_t>(e)];
+      const Place& place = *places[entry.record];
+      AppendLine(ext, static_cast<std::int32_t>(entry.prefix), place.area_code, place.gbk,
+                 type_of(entry.type));
+    }
+  }
+  return sources;
+}
+
+}  // namespace guishudi

@@ -1,0 +1,56 @@
+// A file in the phone.dat layout (core/format/phone_dat.h) made into the converter's
+// prefix sources, "address.txt" and "address_ext.txt", GBK.
+//
+// The place of a prefix is the record's province and city back to back,
+// the city left out where it repeats the province (北京|北京 is 北京) and a
+// record without names unknown; the card type is the name of its byte.
+// "address.txt" gets every prefix of 130-139 and 150-159, unknown where the
+// file has none; "address_ext.txt" the prefixes of 140-149 and 160-199 the
+// file lists. A prefix outside 1300000-1999999 is counted, not taken.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "codec/gbk_codec.h"
+#include "core/format/phone_dat.h"
+
+namespace guishudi {
+
+// The three-digit blocks from 130 to 199.
+inline constexpr std::int32_t kFirstBlock = 130;
+inline constexpr std::int32_t kBlockCount = 70;
+
+struct ImportFault {
+  enum class Kind {
+    kNone,
+    kNotInGbk,      // a name with a character GBK lacks (error says which)
+    kUnusableName,  // a name holding '*', a line break or another control character
+    kPlaceTooLong,  // place and card type above the 99 bytes a prefix text holds
+  };
+
+  Kind kind = Kind::kNone;
+  std::uint32_t record_offset = 0;  // where the record starts in the file
+  std::uint32_t prefix = 0;         // the first prefix that uses the record
+  codec::CodecError error;          // for kNotInGbk, within `name`
+  std::string name;                 // the name concerned, UTF-8
+
+  [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
+};
+
+struct ImportedSources {
+  ImportFault fault;
+  std::string prefix_source;     // "address.txt", GBK, lines ending in CR LF
+  std::string extension_source;  // "address_ext.txt"; empty when no prefix is in its blocks
+  std::array<std::int64_t, kBlockCount> block_counts{};  // prefixes of each block listed
+  std::int64_t outside = 0;  // prefixes outside 1300000-1999999, not taken
+};
+
+// The sources from a reading without fault. Every name is checked before
+// anything is made, so a fault leaves the sources empty.
+[[nodiscard]] ImportedSources MakeImportedSources(const phone_dat::Reading& reading,
+                                                  const codec::GbkCodec& codec);
+
+}  // namespace guishudi

@@ -1,0 +1,100 @@
+#include "core/file/data_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace guishudi {
+
+DataFile::DataFile(DataFile&& other) noexcept
+    : state_(std::exchange(other.state_, State::kUnusable)),
+      file_(std::move(other.file_)),
+      open_error_(std::exchange(other.open_error_, {})),
+      in_memory_(std::exchange(other.in_memory_, false)),
+      opened_(other.opened_),
+      image_(std::move(other.image_)) {}
+
+DataFile& DataFile::operator=(DataFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    state_ = std::exchange(other.state_, State::kUnusable);
+    file_ = std::move(other.file_);
+    open_error_ = std::exchange(other.open_error_, {});
+    in_memory_ = std::exchange(other.in_memory_, false);
+    opened_ = other.opened_;
+    image_ = std::move(other.image_);
+  }
+  return *this;
+}
+
+DataFile DataFile::Open(const std::string& path, Lock lock, const FileCallGate* gate) {
+  DataFile db;
+  db.state_ = State::kUnusable;
+  // Only a regular file is a database; a directory of that name is not.
+  db.open_error_ = File::Open(path, File::Mode::kRead, gate, db.file_);
+  if (db.open_error_.ok()) {
+    db.open_error_ =
+        db.file_.TryLock(lock == Lock::kShared ? File::Lock::kShared : File::Lock::kExclusive);
+  }
+  if (!db.open_error_.ok()) {
+    db.file_.Close();
+    return db;
+  }
+  // What a later write is told by; a file that cannot even say this is
+  // read as it is, as before.
+  static_cast<void>(db.file_.Describe(db.opened_));
+  db.state_ = State::kOpen;
+  return db;
+}
+
+bool DataFile::ChangedSinceOpen() const {
+  if (!Usable() || in_memory_) return false;
+  File::Info now;
+  if (!file_.Describe(now).ok()) return false;  // the next read will say why
+  return now.size != opened_.size || now.modified_ns != opened_.modified_ns;
+}
+
+void DataFile::Close() {
+  file_.Close();
+  if (state_ == State::kOpen) state_ = State::kUnusable;
+  in_memory_ = false;
+  std::string().swap(image_);
+}
+
+FileError DataFile::Size(std::int64_t& size) const {
+  if (!Usable()) return {FileError::Kind::kRead, EBADF};
+  if (in_memory_) {
+    size = static_cast<std::int64_t>(image_.size());
+    return {};
+  }
+  return file_.Size(size);
+}
+
+FileError DataFile::ReadAt(std::int64_t offset, std::span<char> out, std::size_t& read) const {
+  read = 0;
+  if (!Usable()) return {FileError::Kind::kRead, EBADF};
+  if (offset < 0) return {FileError::Kind::kRead, EINVAL};
+  if (in_memory_) {
+    // As a read at the end of a file: fewer bytes, or none, past the end.
+    const auto start = static_cast<std::size_t>(
+        std::min<std::int64_t>(offset, static_cast<std::int64_t>(image_.size())));
+    read = std::min(out.size(), image_.size() - start);
+    std::copy_n(image_.data() + start, read, out.data());
+    return {};
+  }
+  return file_.ReadAt(offset, out, read);
+}
+
+bool DataFile::ReadIntoMemory(std::size_t max_bytes) {
+  if (in_memory_) return true;
+  std::int64_t size = 0;
+  if (!Size(size).ok() || static_cast<std::uint64_t>(size) > max_bytes) return false;
+  std::string image(static_cast<std::size_t>(size), '\0');
+  std::size_t read = 0;
+  if (!ReadAt(0, image, read).ok() || read != image.size()) return false;
+  image_ = std::move(image);
+  in_memory_ = true;
+  return true;
+}
+
+}  // namespace guishudi

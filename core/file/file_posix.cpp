@@ -1,0 +1,215 @@
+// The file layer on a POSIX system: every system call the core makes on a
+// file or a name is here.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include "core/file/file.h"
+
+namespace guishudi {
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), gate_(std::exchange(other.gate_, nullptr)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    gate_ = std::exchange(other.gate_, nullptr);
+  }
+  return *this;
+}
+
+FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gate, File& out) {
+  out.Close();
+  out.gate_ = gate;
+  const FileError::Kind kind =
+      mode == Mode::kCreateNew ? FileError::Kind::kCreate : FileError::Kind::kRead;
+  if (const int refused =
+          RefusedWith(gate, mode == Mode::kCreateNew ? FileCall::kCreate : FileCall::kOpen)) {
+    return {kind, refused};
+  }
+  // O_NONBLOCK: opening a named pipe would otherwise wait for a writer; on
+  // a regular file it changes nothing.
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::kRead:
+      flags |= O_RDONLY | O_NONBLOCK;
+      break;
+    case Mode::kInspect:
+      flags |= O_RDONLY | O_NONBLOCK | O_NOFOLLOW;
+      break;
+    case Mode::kCreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
+  }
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return {kind, errno};
+  out.handle_ = fd;
+  if (mode != Mode::kRead) return {};
+
+  Info info;
+  if (const FileError e = out.Describe(info); !e.ok()) {
+    out.Close();
+    return e;
+  }
+  if (!info.regular) {
+    out.Close();
+    return {kind, info.directory ? EISDIR : info.pipe ? ESPIPE : EINVAL};
+  }
+  return {};
+}
+
+void File::Close() {
+  if (handle_ >= 0) {
+    ::close(handle_);  // releases a lock with the descriptor
+    handle_ = -1;
+  }
+}
+
+FileError File::TryLock(Lock lock) const {
+  int code = Refused(FileCall::kLock);
+  if (code == 0) {
+    if (::flock(handle_, (lock == Lock::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return {};
+    code = errno;
+  }
+  return {code == EWOULDBLOCK ? FileError::Kind::kInUse : FileError::Kind::kRead, code};
+}
+
+FileError File::Describe(Info& info) const {
+  if (const int refused = Refused(FileCall::kStat)) return {FileError::Kind::kRead, refused};
+  struct stat status {};
+  if (::fstat(handle_, &status) != 0) return {FileError::Kind::kRead, errno};
+  info.regular = S_ISREG(status.st_mode);
+  info.directory = S_ISDIR(status.st_mode);
+  info.pipe = S_ISFIFO(status.st_mode);
+  info.links = static_cast<std::uint64_t>(status.st_nlink);
+  info.size = static_cast<std::int64_t>(status.st_size);
+  info.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                     static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  return {};
+}
+
+FileError File::Size(std::int64_t& size) const {
+  Info info;
+  const FileError e = Describe(info);
+  if (e.ok()) size = info.size;
+  return e;
+}
+
+FileError File::ReadSome(std::int64_t offset, std::span<char> out, std::size_t& read) const {
+  read = 0;
+  if (offset < 0) return {FileError::Kind::kRead, EINVAL};
+  for (;;) {
+    if (const int refused = Refused(FileCall::kRead)) return {FileError::Kind::kRead, refused};
+    const ssize_t n = ::pread(handle_, out.data(), out.size(), static_cast<off_t>(offset));
+    if (n >= 0) {
+      read = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return {FileError::Kind::kRead, errno};
+  }
+}
+
+FileError File::ReadAt(std::int64_t offset, std::span<char> out, std::size_t& read) const {
+  read = 0;
+  if (offset < 0) return {FileError::Kind::kRead, EINVAL};
+  while (read < out.size()) {
+    std::size_t n = 0;
+    if (const FileError e =
+            ReadSome(offset + static_cast<std::int64_t>(read), out.subspan(read), n);
+        !e.ok()) {
+      return e;
+    }
+    if (n == 0) break;  // end of file
+    read += n;
+  }
+  return {};
+}
+
+FileError File::Write(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    if (const int refused = Refused(FileCall::kWrite)) return {FileError::Kind::kWrite, refused};
+    const ssize_t n = ::write(handle_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {FileError::Kind::kWrite, errno};
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+FileError File::Sync() const {
+  if (const int refused = Refused(FileCall::kSync)) return {FileError::Kind::kWrite, refused};
+  if (::fsync(handle_) != 0) return {FileError::Kind::kWrite, errno};
+  return {};
+}
+
+void File::TakeOwnerAndModeOf(const std::string& path) const {
+  // The owner first, since changing it clears the set-id bits. Neither is
+  // a reason to fail.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (::fchown(handle_, old.st_uid, old.st_gid) != 0) {
+    // Only root may give a file away; anyone else keeps it as theirs.
+  }
+  ::fchmod(handle_, old.st_mode & 07777);
+}
+
+bool File::NamedBy(const std::string& path) const {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(handle_, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+FileError RenameFile(const std::string& from, const std::string& to, const FileCallGate* gate) {
+  if (const int refused = RefusedWith(gate, FileCall::kRename)) {
+    return {FileError::Kind::kReplace, refused};
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return {FileError::Kind::kReplace, errno};
+  return {};
+}
+
+FileError RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return {FileError::Kind::kCreate, errno};
+  return {};
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool NameExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string DirectoryOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return "./";
+  return std::string(path.substr(0, slash + 1));
+}
+
+std::optional<std::string> ResolveAppDir() {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::nullopt;
+  return DirectoryOf(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+}  // namespace guishudi

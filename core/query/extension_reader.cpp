@@ -1,0 +1,108 @@
+#include "core/query/extension_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/format/address_extension.h"
+
+namespace guishudi {
+namespace {
+
+// The extension's header, read where the region records end.
+struct Header {
+  ReadStatus status;
+  bool present = false;
+  std::int64_t start = 0;  // E
+  std::array<char, format::kExtensionHeaderSize> bytes{};
+};
+
+void ReadHeader(const DataFile& db, Header& header) {
+  std::int32_t region_offset = 0;
+  std::int32_t record_count = 0;
+  header.status = ReadFixed32At(db, format::kRegionOffsetOffset, region_offset);
+  if (!header.status.ok()) return;
+  if (region_offset < 0) {
+    header.status = FileError::kDamaged;
+    return;
+  }
+  header.status = ReadFixed32At(db, region_offset, record_count);
+  if (!header.status.ok()) return;
+  if (record_count < 0) {
+    header.status = FileError::kDamaged;
+    return;
+  }
+  header.start = format::ExtensionStart(region_offset, record_count);
+
+  // The read starts one byte early, on the last byte of the records: that
+  // it is there tells a plain file, which ends just before E, from one
+  // whose records run past its end, without asking for the file's size.
+  std::array<char, 1 + format::kExtensionHeaderSize> read{};
+  std::size_t n = 0;
+  header.status = ReadUpTo(db, header.start - 1, read, n);
+  if (!header.status.ok()) return;
+  if (n == 0) {
+    header.status = FileError::kDamaged;
+    return;
+  }
+  const std::string_view head(read.data() + 1, n - 1);
+  switch (format::ClassifyExtensionHeader(head)) {
+    case format::ExtensionHeaderKind::kNone:
+      break;
+    case format::ExtensionHeaderKind::kDamaged:
+      header.status = FileError::kDamaged;
+      break;
+    case format::ExtensionHeaderKind::kVersion1:
+      header.present = true;
+      std::copy_n(head.begin(), header.bytes.size(), header.bytes.begin());
+      break;
+  }
+}
+
+// An offset taken from the extension may point only into its body.
+bool InBody(const Header& header, std::int32_t offset) {
+  return offset >= header.start + format::kExtensionHeaderSize;
+}
+
+}  // namespace
+
+ExtensionProbe ProbeExtension(const DataFile& db) {
+  Header header;
+  ReadHeader(db, header);
+  return {header.status, header.present};
+}
+
+ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
+  const std::optional<format::ExtensionSlot> slot = format::ExtensionSlotOf(prefix);
+  const ExtensionLookup damaged{FileError::kDamaged, false, {}};
+  if (!slot) return damaged;
+  Header header;
+  ReadHeader(db, header);
+  if (!header.status.ok() || !header.present) return {header.status, header.present, {}};
+  const ExtensionLookup known_nothing{FileError::kOk, true, {}};
+
+  const std::string_view head(header.bytes.data(), header.bytes.size());
+  const std::int32_t page = format::PageOffset(head, slot->page);
+  if (page == 0) return known_nothing;  // a page of unknown prefixes
+  if (!InBody(header, page)) return damaged;
+  std::int32_t record = 0;
+  const ReadStatus entry =
+      ReadFixed32At(db, std::int64_t{page} + format::PageEntryOffset(slot->entry), record);
+  if (!entry.ok()) return {entry, false, {}};
+  if (record == 0) return known_nothing;
+  if (!InBody(header, record)) return damaged;
+
+  // Length byte and the longest text in one read; it ends short only where
+  // the file does, and the decoder checks the record fits what was read.
+  std::array<char, 1 + format::kMaxPrefixTextSize> bytes{};
+  std::size_t n = 0;
+  if (const ReadStatus read = ReadUpTo(db, record, bytes, n); !read.ok()) return {read, false, {}};
+  const std::optional<format::PrefixText> text =
+      format::DecodeTextRecord(std::string_view(bytes.data(), n));
+  if (!text) return damaged;
+  return {FileError::kOk, true, *text};
+}
+
+}  // namespace guishudi

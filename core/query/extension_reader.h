@@ -1,0 +1,39 @@
+// Reading the extension of "address.dat" (core/format/address_extension.h) through
+// an open DataFile, with the reads and checks of the plain reader: every
+// offset is checked before it is used, a read that ends short means the
+// file ends there, and a read the system refuses is reported as that.
+// Nothing is cached.
+#pragma once
+
+#include <cstdint>
+
+#include "core/file/data_file.h"
+#include "core/format/address_format.h"
+#include "core/query/address_reader.h"
+
+namespace guishudi {
+
+struct ExtensionProbe {
+  ReadStatus status;     // kOk, kDamaged, or a read the system refused
+  bool present = false;  // with kOk: the file has an extension this program reads
+};
+
+// Whether the file has an extension. A file with nothing past its region
+// records, or with an extension of a later version, has none; anything else
+// there that is not a whole header is damage. Three reads: R, M and the
+// header.
+[[nodiscard]] ExtensionProbe ProbeExtension(const DataFile& db);
+
+struct ExtensionLookup {
+  ReadStatus status;        // as for ExtensionProbe
+  bool present = false;     // as for ExtensionProbe
+  format::PrefixText text;  // both unknown unless the extension is present
+};
+
+// Reads the place and card type of a prefix of format::kExtensionBlocks:
+// the three reads of ProbeExtension, then the prefix's page entry and its
+// text record. A prefix the extension does not list is unknown.
+// REQUIRES: format::ExtensionSlotOf(prefix) holds.
+[[nodiscard]] ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix);
+
+}  // namespace guishudi

@@ -1,0 +1,484 @@
+#include "core/query/query.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/format/address_extension.h"
+#include "core/format/address_format.h"
+#include "core/format/extension_texts.h"
+#include "core/format/gbk_texts.h"
+#include "core/format/little_endian.h"
+#include "core/format/text.h"
+#include "core/query/extension_reader.h"
+#include "core/query/place_match.h"
+#include "core/query/region_search.h"
+
+namespace guishudi {
+namespace {
+
+// A search's result as a query hands it on: shared, and never changed once
+// made, so that what a session keeps and what it gives stay the same.
+using SearchResult = std::shared_ptr<const RegionSearch>;
+using PlaceResult = std::shared_ptr<const MobilePlace>;
+
+Notice EmptyInputNotice() {
+  return {std::string(gbk::kEmptyInputText), std::string(gbk::kEmptyInputCaption),
+          NoticeIcon::kInformation};
+}
+
+// A prefix the open file has no block for. A file with the extension
+// answers every block from 130 to 199.
+Notice BadMobileNotice(bool extended) {
+  return {std::string(extended ? gbk::kExtendedBadMobileText : gbk::kBadMobileText),
+          std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning};
+}
+
+QueryAnswer Noticed(Notice notice) {
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kNotice;
+  answer.notice = std::move(notice);
+  return answer;
+}
+
+// A search as a query found it: kept by the session, or held by owner.
+// Its status stands beside it, so that a search kept answers without a
+// look at it.
+struct Found {
+  const RegionSearch* search = nullptr;
+  ReadStatus status;
+  SearchResult owner;
+};
+
+QueryAnswer FromSearch(Found found) {
+  if (!found.status.ok()) return Noticed(ReadErrorNotice(found.status));
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kResult;
+  answer.regions = found.owner ? SessionRef<RegionSearch>::Held(std::move(found.owner))
+                               : SessionRef<RegionSearch>::Kept(*found.search);
+  return answer;
+}
+
+Found Unkept(SearchResult search) {
+  const RegionSearch* found = search.get();
+  return {found, found->status, std::move(search)};
+}
+
+// The three region scans a query can ask for, each given the source it
+// scans: the file itself, or a section already in memory.
+template <typename Source>
+RegionSearch SearchPlace(const Source& source, const PlaceQuery& query) {
+  const PlaceMatcher matcher(query);
+  return SearchRegions(source, [&](const char* record) { return matcher.Matches(record); });
+}
+
+template <typename Source>
+RegionSearch SearchPostcode(const Source& source, std::int32_t postcode) {
+  return SearchRegions(source, [&](const char* record) {
+    return DecodeFixed32(record + format::kPostcodeOffset) == postcode;
+  });
+}
+
+template <typename Source>
+RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
+  return SearchRegions(source, [&](const char* record) {
+    return DecodeFixed16(record + format::kAreaCodeOffset) == area_code;
+  });
+}
+
+// What the mobile lookup makes of a prefix text.
+PlaceResult MakeMobilePlace(format::PrefixText text, bool strict) {
+  PlaceQuery query = PlaceQueryFromPlaceName(text.place_name.value_or(""), strict);
+  std::string lines = MobilePlaceLines(text);
+  return std::make_shared<const MobilePlace>(
+      MobilePlace{std::move(text), std::move(query), std::move(lines)});
+}
+
+// The text of a prefix of any block, from the index or from the extension;
+// not present for a prefix of the extension's blocks in a file without it.
+// REQUIRES: PrefixSlot(prefix) holds.
+struct PrefixRead {
+  ReadStatus status;
+  bool present = true;
+  format::PrefixText text;
+};
+
+PrefixRead ReadPrefix(const DataFile& db, std::int32_t prefix) {
+  if (const auto entry = format::PrefixEntry(prefix)) {
+    PrefixLookup found = ReadPrefixText(db, *entry);
+    return {found.status, true, std::move(found.text)};
+  }
+  ExtensionLookup found = ReadExtensionPrefix(db, prefix);
+  return {found.status, found.present, std::move(found.text)};
+}
+
+// Where a session keeps the place of a prefix: at its index entry, or,
+// after all of those, at its number in the extension's blocks; nothing for
+// a prefix of no block.
+std::optional<std::int32_t> PrefixSlot(std::int32_t prefix) {
+  if (const auto entry = format::PrefixEntry(prefix)) return *entry;
+  if (const auto slot = format::ExtensionSlotOf(prefix)) {
+    return format::kCompletePrefixCount + slot->page * format::kPrefixesPerPage + slot->entry;
+  }
+  return std::nullopt;
+}
+
+// The place of a prefix and its regions; status says why there is none,
+// and a missing place with status kOk that the file has no block for it.
+struct MobileFound {
+  ReadStatus status;  // of the prefix text's read
+  const MobilePlace* place = nullptr;
+  PlaceResult place_owner;  // holds the place when the session does not keep it
+  Found regions;
+  std::uint32_t place_id = 0;  // not 0 when the session keeps the place
+};
+
+// A single query's regions: read afresh from the file, nothing kept.
+class FreshRegions {
+ public:
+  explicit FreshRegions(const DataFile& db) : db_(db) {}
+  Found Place(const PlaceQuery& query) { return Fresh(SearchPlace(db_, query)); }
+  Found Postcode(std::int32_t postcode) { return Fresh(SearchPostcode(db_, postcode)); }
+  Found AreaCode(std::int32_t area_code) { return Fresh(SearchAreaCode(db_, area_code)); }
+  MobileFound Mobile(std::int32_t /*slot*/, std::int32_t prefix, bool strict) {
+    PrefixRead read = ReadPrefix(db_, prefix);
+    if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
+    PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
+    Found regions = Place(place->query);
+    return {FileError::kOk, place.get(), place, std::move(regions)};
+  }
+
+ private:
+  static Found Fresh(RegionSearch search) {
+    return Unkept(std::make_shared<const RegionSearch>(std::move(search)));
+  }
+
+  const DataFile& db_;
+};
+
+// The mobile lookup: place name and card type of the first seven digits,
+// then the regions of that place.
+template <typename Regions>
+QueryAnswer LookUpMobile(const DataFile& db, Regions& regions, std::string_view input,
+                         bool strict) {
+  const std::string_view number = Trim(input);
+  if (number.size() < 7) {
+    return Noticed({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
+  }
+  const std::int32_t prefix = ReadIntegerOr(number.substr(0, 7), 0);
+  const std::optional<std::int32_t> slot = PrefixSlot(prefix);
+  if (!slot) {
+    // Outside every block: the notice names the blocks this file answers.
+    const ExtensionProbe probe = ProbeExtension(db);
+    return Noticed(BadMobileNotice(probe.status.ok() && probe.present));
+  }
+  MobileFound found = regions.Mobile(*slot, prefix, strict);
+  if (!found.status.ok()) return Noticed(ReadErrorNotice(found.status));
+  // A prefix of the extension's blocks in a file without the extension.
+  if (found.place == nullptr) return Noticed(BadMobileNotice(/*extended=*/false));
+
+  QueryAnswer answer = FromSearch(std::move(found.regions));
+  if (answer.kind != QueryOutcome::Kind::kResult) return answer;
+  answer.number = number;
+  answer.prefix = prefix;
+  answer.place = found.place_owner ? SessionRef<MobilePlace>::Held(std::move(found.place_owner))
+                                   : SessionRef<MobilePlace>::Kept(*found.place, found.place_id);
+  return answer;
+}
+
+template <typename Regions>
+QueryAnswer Run(const DataFile& db, Regions& regions, QueryMode mode, std::string_view input,
+                bool strict) {
+  if (!db.Usable()) return {};
+  input = CutToInputField(input);
+  if (Trim(input).empty()) return Noticed(EmptyInputNotice());
+
+  switch (mode) {
+    case QueryMode::kPlaceName:
+      return FromSearch(regions.Place(PlaceQueryFromInput(Trim(input), strict)));
+    case QueryMode::kPostcode:
+      // Read as typed, untrimmed: "350000 " is not a postcode.
+      return FromSearch(regions.Postcode(ReadIntegerOr(input, 0)));
+    case QueryMode::kAreaCode:
+      return FromSearch(regions.AreaCode(ReadIntegerOr(input, 0)));
+    case QueryMode::kMobile:
+      break;
+  }
+  return LookUpMobile(db, regions, input, strict);
+}
+
+// What a kept string costs beyond its object: its heap block, if any, with
+// the allocator's own header. Counted so that the bound is the memory
+// really held, not only the text.
+std::size_t HeapBytes(const std::string& s) {
+  static const std::size_t kInlineCapacity = std::string().capacity();
+  return s.capacity() > kInlineCapacity ? s.capacity() + 1 + 16 : 0;
+}
+
+// A hash map node beside its key and value: the allocation, its links and
+// its share of the bucket array; and a shared object's control block.
+constexpr std::size_t kNodeBytes = 64;
+constexpr std::size_t kSharedBytes = 32;
+
+std::size_t KeptBytesOf(const RegionSearch& search) {
+  std::size_t bytes = sizeof(RegionSearch) + kSharedBytes + HeapBytes(search.text) +
+                      search.records.capacity() * sizeof(format::RegionRecord) + 16;
+  for (const format::RegionRecord& record : search.records) {
+    bytes += HeapBytes(record.province) + HeapBytes(record.city);
+  }
+  return bytes;
+}
+
+std::size_t KeptBytesOf(const MobilePlace& place) {
+  return sizeof(MobilePlace) + kSharedBytes + HeapBytes(place.text.place_name.value_or("")) +
+         HeapBytes(place.text.card_type.value_or("")) + HeapBytes(place.query.province) +
+         HeapBytes(place.query.city) + HeapBytes(place.lines);
+}
+
+std::size_t KeptBytesOf(const std::string& key) { return sizeof(std::string) + HeapBytes(key); }
+std::size_t KeptBytesOf(std::int32_t) { return sizeof(std::int32_t); }
+
+}  // namespace
+
+QueryMode QueryModeOfIndex(int index) {
+  switch (index) {
+    case 1:
+      return QueryMode::kPlaceName;
+    case 2:
+      return QueryMode::kPostcode;
+    case 3:
+      return QueryMode::kAreaCode;
+    default:
+      return QueryMode::kMobile;
+  }
+}
+
+std::string_view CutToInputField(std::string_view gbk) {
+  return CutToWholeCharacters(gbk, kMaxInputSize);
+}
+
+// A session's regions and places: the section read at the first scan, and
+// every search's result and every prefix's place kept until what is kept
+// reaches max_kept_bytes, so that a long run of distinct questions cannot
+// grow without end. A read the system refused is kept nowhere: the next
+// query reads again.
+class QuerySession::Regions {
+ public:
+  Regions(const DataFile& db, std::size_t max_kept_bytes)
+      : db_(db), max_kept_bytes_(max_kept_bytes) {}
+
+  Found Place(const PlaceQuery& query) {
+    // Both names, each with its length in front, and the strict flag.
+    std::string key = std::to_string(query.province.size());
+    key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
+    return Kept(places_, std::move(key), [&] {
+      return Search([&](const auto& source) { return SearchPlace(source, query); });
+    });
+  }
+  Found Postcode(std::int32_t postcode) {
+    return Kept(postcodes_, postcode, [&] {
+      return Search([&](const auto& source) { return SearchPostcode(source, postcode); });
+    });
+  }
+  Found AreaCode(std::int32_t area_code) {
+    return Kept(area_codes_, area_code, [&] {
+      return Search([&](const auto& source) { return SearchAreaCode(source, area_code); });
+    });
+  }
+
+  // Most prefixes share their place with many others: each is looked up
+  // once, then stands for the place kept under its text.
+  MobileFound Mobile(std::int32_t prefix_slot, std::int32_t prefix, bool strict) {
+    std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
+    const auto slot = static_cast<std::size_t>(prefix_slot);
+    if (slot < ids.size() && ids[slot] != 0) return KeptPlace(ids[slot]);
+
+    PrefixRead read = ReadPrefix(db_, prefix);
+    if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
+    PlaceKey(read.text, strict, key_);
+    if (const auto found = place_ids_.find(key_); found != place_ids_.end()) {
+      Remember(ids, slot, found->second);
+      return KeptPlace(found->second);
+    }
+    PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
+    Found regions = Place(place->query);
+    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key_) + kNodeBytes;
+    if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
+      const MobilePlace* unkept = place.get();
+      return {FileError::kOk, unkept, std::move(place), std::move(regions)};
+    }
+    kept_bytes_ += cost;
+    const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
+    places_kept_.push_back({std::move(place), regions.search, regions.status});
+    place_ids_.emplace(key_, id);
+    Remember(ids, slot, id);
+    return KeptPlace(id);
+  }
+
+  [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
+
+ private:
+  // Above this, a prefix is looked up by its text each time rather than
+  // given a slot: the blocks in use end far below it.
+  static constexpr std::size_t kMaxTabledEntries = std::size_t{1} << 21;
+
+  // A kept place and its search (kept too), by place id - 1.
+  struct Places {
+    PlaceResult place;
+    const RegionSearch* regions;
+    ReadStatus status;
+  };
+
+  // What a kept place is found by, written into key (whose room is kept
+  // from one prefix to the next): the strict flag, then each part of the
+  // text with its length in front, so that unknown and empty differ.
+  static void PlaceKey(const format::PrefixText& text, bool strict, std::string& key) {
+    key.assign(1, strict ? 's' : 'l');
+    for (const std::optional<std::string>* part : {&text.place_name, &text.card_type}) {
+      if (!part->has_value()) {
+        key.push_back('-');
+        continue;
+      }
+      char size[16];
+      key.append(size, std::to_chars(size, size + sizeof size, (*part)->size()).ptr);
+      key.push_back(':');
+      key.append(**part);
+    }
+  }
+
+  // A kept place found without a look at the place or its search: the
+  // front end that keeps what it made of the place needs neither again.
+  MobileFound KeptPlace(std::uint32_t id) const {
+    const Places& kept = places_kept_[id - 1];
+    return {FileError::kOk, kept.place.get(), nullptr, {kept.regions, kept.status, nullptr}, id};
+  }
+
+  void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
+    if (slot >= kMaxTabledEntries) return;
+    if (slot >= ids.capacity()) {
+      // Grown by doubling, so that entries met in rising order cost no
+      // copy each; what it grows by is counted.
+      const std::size_t wanted = std::max(slot + 1, ids.capacity() * 2);
+      const std::size_t added = (wanted - ids.capacity()) * sizeof(std::uint32_t);
+      if (kept_bytes_ + added > max_kept_bytes_) return;
+      kept_bytes_ += added;
+      ids.reserve(wanted);
+    }
+    if (slot >= ids.size()) ids.resize(slot + 1, 0);
+    ids[slot] = id;
+  }
+
+  // Runs a scan on the held section, or on the file when none is held. A
+  // section whose read the system refused is read again next time.
+  template <typename Scan>
+  RegionSearch Search(const Scan& scan) {
+    if (!section_looked_at_ || (section_ && section_->status.system_error())) {
+      section_looked_at_ = true;
+      section_.reset();
+      const std::optional<std::int64_t> size = RegionSectionBytes(db_);
+      if (!size || *size <= static_cast<std::int64_t>(QuerySession::kMaxHeldSectionBytes)) {
+        section_ = ReadRegionSection(db_);
+      }
+    }
+    return section_ ? scan(*section_) : scan(db_);
+  }
+
+  template <typename Key, typename Find>
+  Found Kept(std::unordered_map<Key, SearchResult>& kept, Key key, const Find& find) {
+    if (const auto found = kept.find(key); found != kept.end()) {
+      return {found->second.get(), found->second->status, nullptr};
+    }
+    SearchResult result = std::make_shared<const RegionSearch>(find());
+    const std::size_t cost = KeptBytesOf(key) + KeptBytesOf(*result) + kNodeBytes;
+    if (result->status.system_error() || kept_bytes_ + cost > max_kept_bytes_) {
+      return Unkept(std::move(result));
+    }
+    kept_bytes_ += cost;
+    const RegionSearch* search = result.get();
+    kept.emplace(std::move(key), std::move(result));
+    return {search, search->status, nullptr};
+  }
+
+  const DataFile& db_;
+  const std::size_t max_kept_bytes_;
+  bool section_looked_at_ = false;
+  std::optional<RegionSection> section_;
+  std::unordered_map<std::string, SearchResult> places_;
+  std::unordered_map<std::int32_t, SearchResult> postcodes_;
+  std::unordered_map<std::int32_t, SearchResult> area_codes_;
+  std::vector<std::uint32_t> slot_places_[2];  // loose, strict: PrefixSlot -> place id, 0 for none
+  std::unordered_map<std::string, std::uint32_t> place_ids_;
+  std::string key_;  // the key of the place looked for
+  std::vector<Places> places_kept_;
+  std::size_t kept_bytes_ = 0;
+};
+
+QuerySession::QuerySession(const DataFile& db, std::size_t max_kept_bytes)
+    : db_(db), regions_(std::make_unique<Regions>(db, max_kept_bytes)) {}
+QuerySession::~QuerySession() = default;
+
+QueryOutcome QuerySession::Run(QueryMode mode, std::string_view input, bool strict) {
+  return Ask(mode, input, strict).Outcome();
+}
+
+QueryAnswer QuerySession::Ask(QueryMode mode, std::string_view input, bool strict) {
+  return guishudi::Run(db_, *regions_, mode, input, strict);
+}
+
+QueryAnswer QuerySession::NotAMobileNumber() const {
+  if (!db_.Usable()) return {};
+  const ExtensionProbe probe = ProbeExtension(db_);
+  return Noticed(BadMobileNotice(probe.status.ok() && probe.present));
+}
+
+std::size_t QuerySession::KeptBytes() const { return regions_->kept_bytes(); }
+
+QueryOutcome QueryAnswer::Outcome() const {
+  switch (kind) {
+    case QueryOutcome::Kind::kNothing:
+      return QueryOutcome::Nothing();
+    case QueryOutcome::Kind::kNotice:
+      return QueryOutcome::ShowNotice(notice);
+    case QueryOutcome::Kind::kResult:
+      break;
+  }
+  if (!place) return QueryOutcome::Result(regions->text);
+  std::string text = MobileNumberLine(number);
+  text.append(place->lines).append(regions->text);
+  return QueryOutcome::Result(std::move(text));
+}
+
+std::string MobileHeader(std::string_view number, const format::PrefixText& text) {
+  return MobileNumberLine(number) + MobilePlaceLines(text);
+}
+
+NumberLineParts MobileNumberLineParts() { return {gbk::kMobileHeader, "\r\n"}; }
+
+std::string MobileNumberLine(std::string_view number) {
+  const NumberLineParts parts = MobileNumberLineParts();
+  std::string line;
+  line.append(parts.before).append(number).append(parts.after);
+  return line;
+}
+
+std::string MobilePlaceLines(const format::PrefixText& text) {
+  std::string lines;
+  const auto& place = text.place_name;
+  const auto& card_type = text.card_type;
+  lines.append(gbk::kPlaceHeader).append(place ? *place : gbk::kUnknown).append("\r\n");
+  lines.append(gbk::kCardTypeHeader).append(card_type ? *card_type : gbk::kUnknown).append("\r\n");
+  lines.append("\r\n");
+  return lines;
+}
+
+QueryOutcome RunQuery(const DataFile& db, QueryMode mode, std::string_view input, bool strict) {
+  FreshRegions regions(db);
+  return Run(db, regions, mode, input, strict).Outcome();
+}
+
+}  // namespace guishudi
