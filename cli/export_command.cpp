@@ -11,10 +11,10 @@
 #include "cli/exchange.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/database_export.h"
+#include "core/convert/stored_database.h"
 #include "core/file/data_file.h"
 #include "core/file/file_names.h"
 #include "core/query/common_notices.h"
-#include "core/convert/stored_database.h"
 
 namespace guishudi::cli {
 namespace {

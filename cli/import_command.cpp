@@ -19,13 +19,13 @@
 #include "core/convert/phone_dat_import.h"
 #include "core/convert/source_parser.h"
 #include "core/convert/source_reader.h"
+#include "core/convert/stored_database.h"
 #include "core/file/data_file.h"
 #include "core/file/file.h"
 #include "core/file/file_names.h"
 #include "core/file/output_file.h"
 #include "core/format/phone_dat.h"
 #include "core/query/common_notices.h"
-#include "core/convert/stored_database.h"
 
 namespace guishudi::cli {
 namespace {

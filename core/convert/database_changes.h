@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/query/place_match.h"
 #include "core/convert/stored_database.h"
+#include "core/query/place_match.h"
 
 namespace guishudi {
 
