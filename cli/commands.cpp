@@ -9,6 +9,7 @@
 #include "cli/batch/batch.h"
 #include "cli/exchange.h"
 #include "cli/options.h"
+#include "cli/program_dir.h"
 #include "cli/query_texts.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
@@ -26,18 +27,11 @@ using codec::Utf8ToGbk;
 
 namespace {
 
-constexpr std::string_view kProgram = "guishudi-cli: ";
-
 // One of the window's texts as this run shows it: the GBK bytes themselves
 // with --raw, otherwise their UTF-8 form.
 Conversion Shown(const Options& options, std::string_view gbk) {
   if (options.raw) return {std::string(gbk), std::nullopt};
   return GbkToUtf8(gbk);
-}
-
-std::optional<std::string> AppDir(const Options& options) {
-  if (options.dir) return options.dir;
-  return ResolveAppDir();
 }
 
 // Opens address.dat as the window does at start-up, but with a shared
@@ -46,11 +40,8 @@ std::optional<std::string> AppDir(const Options& options) {
 // out. The window stays silent when it cannot open it; a command line has
 // to say why it gave no answer, so this reports it.
 std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
-  const std::optional<std::string> dir = AppDir(options);
-  if (!dir) {
-    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
-    return std::nullopt;
-  }
+  const std::optional<std::string> dir = ProgramDir(options, io);
+  if (!dir) return std::nullopt;
   RemoveConversionLeftovers(*dir);
   const std::string path = *dir + std::string(files::kDatabase);
   DataFile db = DataFile::Open(path, DataFile::Lock::kShared);
@@ -133,11 +124,8 @@ int QueryBatch(const Options& options, const Io& io) {
 }
 
 int Convert(const Options& options, const Io& io) {
-  const std::optional<std::string> dir = AppDir(options);
-  if (!dir) {
-    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
-    return kExitNotice;
-  }
+  const std::optional<std::string> dir = ProgramDir(options, io);
+  if (!dir) return kExitNotice;
   // The converter closes this handle and reopens it, as the window's is.
   DataFile db = DataFile::Open(*dir + std::string(files::kDatabase));
   const NoticeSink show = [&](const Notice& notice) {

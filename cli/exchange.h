@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/commands.h"
+#include "cli/io.h"
 #include "cli/options.h"
 #include "core/file/file_error.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/exchange.h"
+#include "cli/program_dir.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/database_export.h"
 #include "core/convert/stored_database.h"
@@ -18,8 +19,6 @@
 
 namespace guishudi::cli {
 namespace {
-
-constexpr std::string_view kProgram = "guishudi-cli: ";
 
 std::string Describe(const ExportFault& fault) {
   switch (fault.kind) {
@@ -68,11 +67,8 @@ struct Target {
 }  // namespace
 
 int RunExport(const Options& options, const Io& io) {
-  const std::optional<std::string> dir = options.dir ? options.dir : ResolveAppDir();
-  if (!dir) {
-    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
-    return kExitNotice;
-  }
+  const std::optional<std::string> dir = ProgramDir(options, io);
+  if (!dir) return kExitNotice;
   const auto refuse = [&](const std::string& why) {
     io.err << kProgram << "not exported: " << why << "\n";
     return kExitNotice;

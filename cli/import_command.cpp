@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/exchange.h"
+#include "cli/program_dir.h"
 #include "cli/query_texts.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
@@ -29,8 +30,6 @@
 
 namespace guishudi::cli {
 namespace {
-
-constexpr std::string_view kProgram = "guishudi-cli: ";
 
 std::string Utf8(std::string_view gbk) {
   codec::Conversion utf8 = codec::GbkToUtf8(gbk);
@@ -225,11 +224,8 @@ int WriteAndConvert(const Options& options, const Io& io, const std::string& dir
 }  // namespace
 
 int RunImport(const Options& options, const Io& io) {
-  const std::optional<std::string> dir = options.dir ? options.dir : ResolveAppDir();
-  if (!dir) {
-    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
-    return kExitNotice;
-  }
+  const std::optional<std::string> dir = ProgramDir(options, io);
+  if (!dir) return kExitNotice;
   const auto refuse = [&](const std::string& why) {
     io.err << kProgram << "not imported, nothing changed: " << why << "\n";
     return kExitNotice;

@@ -22,9 +22,9 @@ int Run(const std::vector<std::string_view>& args) {
   try {
     return guishudi::cli::Main(args, {std::cin, std::cout, std::cerr});
   } catch (const std::exception& error) {
-    std::cerr << "guishudi-cli: " << error.what() << "\n";
+    std::cerr << guishudi::cli::kProgram << error.what() << "\n";
   } catch (...) {
-    std::cerr << "guishudi-cli: an unknown error\n";
+    std::cerr << guishudi::cli::kProgram << "an unknown error\n";
   }
   return guishudi::cli::kExitNotice;
 }

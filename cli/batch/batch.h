@@ -15,7 +15,7 @@
 #pragma once
 
 #include "cli/batch/budget.h"
-#include "cli/commands.h"
+#include "cli/io.h"
 #include "cli/options.h"
 #include "core/file/data_file.h"
 

@@ -1,0 +1,18 @@
+#include "cli/program_dir.h"
+
+#include <ostream>
+
+#include "core/file/file.h"
+
+namespace guishudi::cli {
+
+std::optional<std::string> ProgramDir(const Options& options, const Io& io) {
+  if (options.dir) return options.dir;
+  std::optional<std::string> dir = ResolveAppDir();
+  if (!dir) {
+    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
+  }
+  return dir;
+}
+
+}  // namespace guishudi::cli
