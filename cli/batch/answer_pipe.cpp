@@ -15,6 +15,7 @@ void AnswerPipe::Block::clear() {
 
 AnswerPipe::AnswerPipe(AnswerWriter& writer, OutputBuffer& output)
     : writer_(writer), output_(output) {
+  writer_.WriteThrough(&output_);
   filling_.lines.reserve(kBlockLines);
   try {
     thread_ = std::thread(&AnswerPipe::Run, this);
@@ -71,6 +72,9 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   if (answer.place.held()) {
     filling_.held_bytes += sizeof(MobilePlace) + answer.place->lines.capacity();
   }
+  // An answer that large is written before the next line is asked: then
+  // one such answer at most is held at a time, whatever the database.
+  if (filling_.held_bytes >= kMaxBlockBytes) Drain();
 }
 
 void AnswerPipe::AddError(std::optional<std::string_view> input, std::string_view why) {
@@ -107,6 +111,9 @@ void AnswerPipe::Write(const Block& block) {
   } catch (const std::exception&) {
     output_.Fail(ENOMEM);
   }
+  // What the block's last answer held goes with the block.
+  answer_.place = {};
+  answer_.regions = {};
   if (output_.error() != 0) failed_ = true;
 }
 

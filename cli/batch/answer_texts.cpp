@@ -51,6 +51,13 @@ void AnswerTexts::AppendGbkLossy(std::string_view utf8, std::string& out) const 
   }
 }
 
+std::size_t AnswerTexts::PieceSize(std::string_view text) {
+  constexpr std::size_t kPieceBytes = 32 << 10;
+  if (text.size() <= kPieceBytes) return text.size();
+  const std::size_t line_end = text.find('\n', kPieceBytes - 1);
+  return line_end == std::string_view::npos ? text.size() : line_end + 1;
+}
+
 std::string AnswerTexts::Unshowable(const QueryAnswer& answer) const {
   const QueryOutcome outcome = answer.Outcome();
   const Conversion utf8 = codec_.GbkToUtf8(outcome.text);

@@ -37,6 +37,31 @@ class AnswerTexts {
   // Appends the GBK form of utf8, with ? for each character GBK lacks.
   void AppendGbkLossy(std::string_view utf8, std::string& out) const;
 
+  // Calls each(utf8) with the UTF-8 form of gbk in pieces of some tens of
+  // kilobytes, each cut after a line end (a GBK character never holds LF),
+  // so that a long result is converted without being held whole. False at
+  // the first piece that has no UTF-8 form.
+  template <typename Each>
+  bool EachUtf8Piece(std::string_view gbk, const Each& each) {
+    while (!gbk.empty()) {
+      const std::string_view piece = gbk.substr(0, PieceSize(gbk));
+      piece_.clear();
+      if (!AppendUtf8(piece, piece_)) return false;
+      each(std::string_view(piece_));
+      gbk.remove_prefix(piece.size());
+    }
+    return true;
+  }
+
+  // Whether gbk has a UTF-8 form, found without holding it whole.
+  [[nodiscard]] bool HasUtf8Form(std::string_view gbk) {
+    return EachUtf8Piece(gbk, [](std::string_view) {});
+  }
+
+  // The bytes of text up to the first line end past some tens of
+  // kilobytes, or all of it.
+  [[nodiscard]] static std::size_t PieceSize(std::string_view text);
+
   // Why a result cannot be written in UTF-8, as a single query says it.
   [[nodiscard]] std::string Unshowable(const QueryAnswer& answer) const;
 
@@ -52,6 +77,7 @@ class AnswerTexts {
  private:
   codec::GbkCodec codec_;
   GbkDecoder decoder_;
+  std::string piece_;
 };
 
 // What a format makes of a place: its bytes, and a mark within them where

@@ -2,6 +2,7 @@
 // byte-order mark (what spreadsheets need to read it as UTF-8) or in GBK.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -18,19 +19,51 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
-// Each distinct value once, in the order met, joined by ';'. A set of what
-// has been met, not a search of it: an answer may list 100000 regions.
-std::string JoinDistinct(const std::vector<std::string>& values) {
-  std::string joined;
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(values.size());
-  for (const std::string& value : values) {
-    if (!seen.insert(value).second) continue;
-    if (!joined.empty()) joined += ';';
-    joined += value;
+// Each distinct value once, in the order met, joined by ';'. A value is
+// appended, then taken back when it was met before; what has been met is
+// held as places in the joined text, not as copies, and looked up in a
+// set, not searched: an answer may list 100000 regions.
+class DistinctJoin {
+ public:
+  DistinctJoin() = default;
+  DistinctJoin(const DistinctJoin&) = delete;  // the set points at joined_
+  DistinctJoin& operator=(const DistinctJoin&) = delete;
+
+  // Appends the value that append(std::string&) writes, unless it is one
+  // met already.
+  template <typename Append>
+  void Add(const Append& append) {
+    const std::size_t before = joined_.size();
+    if (before != 0) joined_ += ';';
+    const std::size_t at = joined_.size();
+    append(joined_);
+    if (!seen_.insert({at, joined_.size() - at}).second) joined_.resize(before);
   }
-  return joined;
-}
+
+  [[nodiscard]] const std::string& joined() const { return joined_; }
+
+ private:
+  struct Span {
+    std::size_t at;
+    std::size_t size;
+  };
+  struct Hash {
+    const std::string* text;
+    std::size_t operator()(Span span) const {
+      return std::hash<std::string_view>{}(std::string_view(*text).substr(span.at, span.size));
+    }
+  };
+  struct Equal {
+    const std::string* text;
+    bool operator()(Span a, Span b) const {
+      const std::string_view all(*text);
+      return all.substr(a.at, a.size) == all.substr(b.at, b.size);
+    }
+  };
+
+  std::string joined_;
+  std::unordered_set<Span, Hash, Equal> seen_{0, Hash{&joined_}, Equal{&joined_}};
+};
 
 class CsvWriter final : public AnswerWriter {
  public:
@@ -78,28 +111,40 @@ class CsvWriter final : public AnswerWriter {
     }
     if (answer.place) {
       // A place comes to the same row after the number's column in every
-      // answer from it.
-      const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
+      // answer from it; a long one is made each time, not kept.
+      const bool long_result = IsLong(answer);
+      RenderingView place;
+      if (long_result) {
+        place.showable = Showable(answer);
+      } else {
+        place = places_.Of(answer, [&] { return MakePlace(answer); });
+      }
       field_.clear();
       if (!place.showable || !Stored(answer.number, field_)) {
         return Error(out, input, texts_.Unshowable(answer));
       }
       Input(row, input);
       AppendCsvField(row.At(CsvColumn::kNumber), field_);
-      out += place.bytes;
+      if (long_result) {
+        AppendPlaceColumns(out, answer);
+      } else {
+        out += place.bytes;
+      }
       return;
     }
-    field_.clear();
-    if (!Stored(answer.regions->text, field_)) return Error(out, input, texts_.Unshowable(answer));
+    if (!texts_.HasUtf8Form(answer.regions->text)) {
+      return Error(out, input, texts_.Unshowable(answer));
+    }
     // The other modes find regions of any place: their names stand in the
     // place column, as the text shows them.
-    std::vector<std::string> names;
-    for (const format::RegionRecord& record : answer.regions->records) {
-      names.emplace_back();
-      StoredLossy(record.province + record.city, names.back());
-    }
     Input(row, input);
-    AppendCsvField(row.At(CsvColumn::kPlace), JoinDistinct(names));
+    {
+      DistinctJoin names;
+      for (const format::RegionRecord& record : answer.regions->records) {
+        names.Add([&](std::string& to) { StoredLossy(record.province + record.city, to); });
+      }
+      AppendCsvField(row.At(CsvColumn::kPlace), names.joined());
+    }
     AppendCodes(row, answer.regions->records);
     row.End();
   }
@@ -138,31 +183,47 @@ class CsvWriter final : public AnswerWriter {
     texts_.AppendGbkLossy(scratch_, out);
   }
 
+  // Each column made and written before the next is begun, so that only
+  // one set of what was met is held at a time.
   void AppendCodes(CsvRow& row, const std::vector<format::RegionRecord>& records) {
-    std::vector<std::string> postcodes;
-    std::vector<std::string> area_codes;
-    for (const format::RegionRecord& record : records) {
-      AppendPostcode(postcodes.emplace_back(), record.postcode);
-      AppendAreaCode(area_codes.emplace_back(), record.area_code);
+    {
+      DistinctJoin postcodes;
+      for (const format::RegionRecord& record : records) {
+        postcodes.Add([&](std::string& to) { AppendPostcode(to, record.postcode); });
+      }
+      AppendCsvField(row.At(CsvColumn::kPostcodes), postcodes.joined());
     }
-    AppendCsvField(row.At(CsvColumn::kPostcodes), JoinDistinct(postcodes));
-    AppendCsvField(row.At(CsvColumn::kAreaCodes), JoinDistinct(area_codes));
+    DistinctJoin area_codes;
+    for (const format::RegionRecord& record : records) {
+      area_codes.Add([&](std::string& to) { AppendAreaCode(to, record.area_code); });
+    }
+    AppendCsvField(row.At(CsvColumn::kAreaCodes), area_codes.joined());
+  }
+
+  // Whether a mobile result's texts have a form in the output's encoding:
+  // they are GBK that converts.
+  bool Showable(const QueryAnswer& answer) {
+    return texts_.HasUtf8Form(answer.place->lines) && texts_.HasUtf8Form(answer.regions->text);
   }
 
   Rendering MakePlace(const QueryAnswer& answer) {
     Rendering place;
-    std::string text;
-    place.showable = Stored(answer.place->lines, text) && Stored(answer.regions->text, text);
+    place.showable = Showable(answer);
+    AppendPlaceColumns(place.bytes, answer);
+    return place;
+  }
+
+  // The row from the column after the number's to its end.
+  void AppendPlaceColumns(std::string& out, const QueryAnswer& answer) {
     const format::PrefixText& prefix = answer.place->text;
     const bool known = prefix.place_name.has_value();
-    // The row from the column after the number's to its end.
-    CsvRow row(place.bytes, CsvColumn::kPlace);
+    CsvRow row(out, CsvColumn::kPlace);
     const auto field = [&](CsvColumn column, std::optional<std::string_view> gbk) {
-      std::string& out = row.At(column);
+      std::string& to = row.At(column);
       if (!gbk) return;
       std::string value;
       StoredLossy(*gbk, value);
-      AppendCsvField(out, value);
+      AppendCsvField(to, value);
     };
     const PlaceFields fields = known ? FieldsOfPlace(*prefix.place_name) : PlaceFields{};
     field(CsvColumn::kPlace, prefix.place_name);
@@ -171,7 +232,6 @@ class CsvWriter final : public AnswerWriter {
     field(CsvColumn::kCardType, prefix.card_type);
     AppendCodes(row, answer.regions->records);
     row.End();
-    return place;
   }
 
   const bool gbk_;

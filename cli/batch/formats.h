@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch/output.h"
 #include "cli/options.h"
 #include "core/query/query.h"
 
@@ -28,6 +29,29 @@ class AnswerWriter {
   // Appends the answer to a line that was asked.
   virtual void Answer(std::string& out, std::optional<std::string_view> input,
                       const QueryAnswer& answer) = 0;
+
+  // The output that out is the text of: an answer too long to hold whole
+  // is written out in pieces as it is made. Without one it is made whole.
+  void WriteThrough(OutputBuffer* output) { output_ = output; }
+
+ protected:
+  // An answer whose result text is longer than this is written as it is
+  // made, never made whole nor kept: one place may list every region of
+  // the file, some 100000.
+  static constexpr std::size_t kLongResultBytes = 64 << 10;
+
+  [[nodiscard]] static bool IsLong(const QueryAnswer& answer) {
+    return answer.regions && answer.regions->text.size() > kLongResultBytes;
+  }
+
+  // Writes out what the output holds once it is a large piece; out is the
+  // output's text, so what is appended after goes on where it stopped.
+  void Spill() {
+    if (output_ != nullptr) output_->WriteIfLarge();
+  }
+
+ private:
+  OutputBuffer* output_ = nullptr;
 };
 
 // The writer of options.format, for options.mode.

@@ -65,12 +65,23 @@ class JsonWriter final : public AnswerWriter {
     }
     if (answer.place) return Mobile(out, input, answer);
 
-    text_.clear();
-    if (!texts_.AppendUtf8(answer.regions->text, text_)) {
-      return Error(out, input, texts_.Unshowable(answer));
+    if (IsLong(answer)) {
+      if (!texts_.HasUtf8Form(answer.regions->text)) {
+        return Error(out, input, texts_.Unshowable(answer));
+      }
+      Open(row, input, "result");
+      std::string& text = row.At(JsonKey::kText);
+      text += '"';
+      AppendTextInPieces(text, answer.regions->text);
+      text += '"';
+    } else {
+      text_.clear();
+      if (!texts_.AppendUtf8(answer.regions->text, text_)) {
+        return Error(out, input, texts_.Unshowable(answer));
+      }
+      Open(row, input, "result");
+      AppendJsonString(row.At(JsonKey::kText), text_);
     }
-    Open(row, input, "result");
-    AppendJsonString(row.At(JsonKey::kText), text_);
     AppendRegions(row.At(JsonKey::kRegions), answer.regions->records);
     End(row, std::nullopt);
   }
@@ -99,7 +110,15 @@ class JsonWriter final : public AnswerWriter {
     // A place comes to the same in every answer from it: the text after
     // the number's line (escaped, with the closing quote), up to the mark,
     // then the keys after "prefix", to the end of the line.
-    const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
+    // A long one is written as it is made instead.
+    const bool long_result = IsLong(answer);
+    RenderingView place;
+    if (long_result) {
+      place.showable =
+          texts_.HasUtf8Form(answer.place->lines) && texts_.HasUtf8Form(answer.regions->text);
+    } else {
+      place = places_.Of(answer, [&] { return MakePlace(answer); });
+    }
     number_.clear();
     const bool input_is_number = input && *input == answer.number;
     if (input_is_number) {
@@ -119,12 +138,18 @@ class JsonWriter final : public AnswerWriter {
     } else {
       Open(row, input, "result");
     }
-    row.At(JsonKey::kText)
-        .append(1, '"')
-        .append(around_number_->before)
-        .append(number_)
-        .append(around_number_->after)
-        .append(place.bytes.substr(0, place.mark));
+    std::string& text = row.At(JsonKey::kText)
+                            .append(1, '"')
+                            .append(around_number_->before)
+                            .append(number_)
+                            .append(around_number_->after);
+    if (long_result) {
+      AppendTextInPieces(text, answer.place->lines);
+      AppendTextInPieces(text, answer.regions->text);
+      text += '"';
+    } else {
+      text.append(place.bytes.substr(0, place.mark));
+    }
     row.At(JsonKey::kCaption).append("null"sv);
     row.At(JsonKey::kNumber).append(1, '"').append(number_) += '"';
     std::string& prefix = row.At(JsonKey::kPrefix);
@@ -132,7 +157,11 @@ class JsonWriter final : public AnswerWriter {
     prefix += '"';
     prefix.append(digits, std::to_chars(digits, digits + sizeof digits, answer.prefix).ptr);
     prefix += '"';
-    out += place.bytes.substr(place.mark);
+    if (long_result) {
+      AppendPlaceKeys(out, answer);
+    } else {
+      out += place.bytes.substr(place.mark);
+    }
   }
 
   Rendering MakePlace(const QueryAnswer& answer) {
@@ -146,20 +175,33 @@ class JsonWriter final : public AnswerWriter {
     AppendJsonEscaped(place.bytes, text);
     place.bytes += '"';
     place.mark = place.bytes.size();
+    AppendPlaceKeys(place.bytes, answer);
+    return place;
+  }
 
+  // A long GBK text escaped into a string being written, a piece at a
+  // time. REQUIRES: the text has a UTF-8 form.
+  void AppendTextInPieces(std::string& out, std::string_view gbk) {
+    static_cast<void>(texts_.EachUtf8Piece(gbk, [&](std::string_view utf8) {
+      AppendJsonEscaped(out, utf8);
+      Spill();
+    }));
+  }
+
+  // The line from the key after "prefix" to its end.
+  void AppendPlaceKeys(std::string& out, const QueryAnswer& answer) {
     const format::PrefixText& prefix = answer.place->text;
     const bool known = prefix.place_name.has_value();
-    // The line from the key after "prefix" to its end.
-    JsonRow row(place.bytes, line_, JsonKey::kPlace);
+    JsonRow row(out, line_, JsonKey::kPlace);
     const auto field = [&](JsonKey key, std::optional<std::string_view> gbk) {
-      std::string& out = row.At(key);
+      std::string& to = row.At(key);
       if (!gbk) {
-        out.append("null"sv);
+        to.append("null"sv);
         return;
       }
       std::string utf8;
       texts_.AppendUtf8Lossy(*gbk, utf8);
-      AppendJsonString(out, utf8);
+      AppendJsonString(to, utf8);
     };
     const PlaceFields fields = known ? FieldsOfPlace(*prefix.place_name) : PlaceFields{};
     field(JsonKey::kPlace, prefix.place_name);
@@ -168,7 +210,6 @@ class JsonWriter final : public AnswerWriter {
     field(JsonKey::kCardType, prefix.card_type);
     AppendRegions(row.At(JsonKey::kRegions), answer.regions->records);
     End(row, std::nullopt);
-    return place;
   }
 
   void AppendRegions(std::string& out, const std::vector<format::RegionRecord>& records) {
@@ -187,6 +228,7 @@ class JsonWriter final : public AnswerWriter {
       AppendAreaCode(region.At(JsonRegionKey::kAreaCode) += '"', record.area_code);
       out += '"';
       region.End();
+      Spill();
     }
     out += ']';
   }

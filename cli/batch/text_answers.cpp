@@ -48,6 +48,7 @@ class TextWriter final : public AnswerWriter {
         }
         break;
       case QueryOutcome::Kind::kResult:
+        if (IsLong(answer)) return LongResult(out, input, answer);
         if (!ResultText(answer)) return Error(out, input, texts_.Unshowable(answer));
         break;
     }
@@ -73,6 +74,47 @@ class TextWriter final : public AnswerWriter {
     text_ += around_number_->after;
     text_ += place.bytes;
     return true;
+  }
+
+  // A result too long to hold whole, written as it is made: its texts are
+  // looked at first, so that one with no form is an error, not half an
+  // answer.
+  void LongResult(std::string& out, std::optional<std::string_view> input,
+                  const QueryAnswer& answer) {
+    const bool showable = raw_ || ((!answer.place || texts_.HasUtf8Form(answer.place->lines)) &&
+                                   texts_.HasUtf8Form(answer.regions->text));
+    if (answer.place && (!around_number_ || !Shown(answer.number, text_))) {
+      return Error(out, input, texts_.Unshowable(answer));
+    }
+    if (!showable) return Error(out, input, texts_.Unshowable(answer));
+    Separate(out);
+    if (answer.place) {
+      out += around_number_->before;
+      out += text_;
+      out += around_number_->after;
+      ShownInPieces(answer.place->lines, out);
+    }
+    ShownInPieces(answer.regions->text, out);
+    // What is written may have gone out already: the text says how it ends.
+    if (!answer.regions->text.ends_with('\n')) out += line_end_;
+  }
+
+  // The same as Shown for a long text, written a piece at a time.
+  // REQUIRES: it is shown (it has a UTF-8 form, or --raw).
+  void ShownInPieces(std::string_view gbk, std::string& out) {
+    if (raw_) {
+      while (!gbk.empty()) {
+        const std::size_t size = AnswerTexts::PieceSize(gbk);
+        out.append(gbk.substr(0, size));
+        gbk.remove_prefix(size);
+        Spill();
+      }
+      return;
+    }
+    static_cast<void>(texts_.EachUtf8Piece(gbk, [&](std::string_view utf8) {
+      out += utf8;
+      Spill();
+    }));
   }
 
   // A GBK text as this run shows it: the bytes themselves with --raw.

@@ -4,12 +4,15 @@
 // whatever the input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,25 @@ std::string Database() {
   return test::BuildDatabase(prefixes, {{Gbk("北京"), "", 100000, 10},
                                         {Gbk("福建"), Gbk("福州"), 350000, 591},
                                         {Gbk("福建"), Gbk("福州"), 350001, 591}});
+}
+
+// How often needle occurs in the file at path, read a piece at a time so
+// that this process stays small.
+int CountInFile(const std::string& path, std::string_view needle) {
+  std::ifstream file(path, std::ios::binary);
+  std::string window;
+  std::vector<char> piece(std::size_t{1} << 20);
+  int count = 0;
+  while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || file.gcount() > 0) {
+    window.append(piece.data(), static_cast<std::size_t>(file.gcount()));
+    for (std::size_t at = window.find(needle); at != std::string::npos;
+         at = window.find(needle, at + 1)) {
+      ++count;
+    }
+    // What could begin a match across the pieces is looked at again.
+    window.erase(0, window.size() - std::min(window.size(), needle.size() - 1));
+  }
+  return count;
 }
 
 class BatchProcessTest : public ::testing::Test {
@@ -443,6 +465,62 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhateverTheInput) {
   const long half = peak_kb("mobile", lines("half", 2000, number));
   const long all = peak_kb("mobile", lines("all", 4000, number));
   EXPECT_LT(all - half, 2 * 1024) << "twice the places, about the same memory";
+}
+
+// The same on the widest database the converter accepts: 100000 regions
+// all in one province, so that one answer lists every one of them. Such
+// answers come one after another, in each format, and the batch holds one
+// of them at a time.
+TEST_F(BatchProcessTest, MemoryStaysBoundedWhenOneAnswerListsEveryRegion) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own memory is not the program's";
+#endif
+  constexpr long kBoundKb = 64 * 1024;
+  {
+    constexpr int kRegions = 100000;
+    std::vector<test::Region> regions;
+    regions.reserve(kRegions);
+    for (int i = 0; i < kRegions; ++i) {
+      regions.push_back({Gbk("内蒙古"), Gbk("锡林郭勒盟") + std::to_string(i), 100000 + i,
+                         static_cast<std::int16_t>(470 + i % 100)});
+    }
+    test::WriteFile(dir_.File("address.dat"),
+                    test::BuildDatabase({{Gbk("内蒙古"), Gbk("中国移动")}}, regions));
+  }
+  // The program starts as a copy of this process, whose size its peak
+  // would count: what the database took is given back first.
+  ::malloc_trim(0);
+  test::WriteFile(dir_.File("numbers"), "13000001234\n+86 130 0000 1234\n");
+  test::WriteFile(dir_.File("places"), "内蒙古\n内蒙古\n");
+
+  struct Case {
+    std::string_view mode;
+    std::string_view format;
+    std::string_view input;
+    std::string_view last_region;  // as the format writes it
+  };
+  const Case cases[] = {
+      {"mobile", "json", "numbers", "\"锡林郭勒盟99999\", \"postcode\": \"199999\""},
+      {"mobile", "csv", "numbers", ";199999,"},
+      {"mobile", "text", "numbers", "100000：内蒙古锡林郭勒盟99999 邮编：199999"},
+      {"place", "json", "places", "\"锡林郭勒盟99999\", \"postcode\": \"199999\""},
+      {"place", "csv", "places", ";内蒙古锡林郭勒盟99999,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::string(c.format));
+    const std::string out = dir_.File("answers");
+    const test::Measured run =
+        test::RunRedirected(kCli,
+                            {"--dir", dir_.path(), "query", std::string(c.mode), "--loose",
+                             "--format", std::string(c.format), "-"},
+                            test::Stream::File(dir_.File(c.input)), test::Stream::File(out));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(run.peak_kb, kBoundKb);
+    // Both lines answered whole, every region listed.
+    EXPECT_EQ(CountInFile(out, c.last_region), 2);
+    RecordProperty(std::string(c.mode) + "_" + std::string(c.format) + "_peak_kb",
+                   std::to_string(run.peak_kb));
+  }
 }
 
 }  // namespace
