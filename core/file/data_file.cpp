@@ -12,7 +12,9 @@ DataFile::DataFile(DataFile&& other) noexcept
       open_error_(std::exchange(other.open_error_, {})),
       in_memory_(std::exchange(other.in_memory_, false)),
       opened_(other.opened_),
-      image_(std::move(other.image_)) {}
+      image_(std::move(other.image_)),
+      note_(std::move(other.note_)),
+      has_note_(std::exchange(other.has_note_, false)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
@@ -23,6 +25,8 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
     in_memory_ = std::exchange(other.in_memory_, false);
     opened_ = other.opened_;
     image_ = std::move(other.image_);
+    note_ = std::move(other.note_);
+    has_note_ = std::exchange(other.has_note_, false);
   }
   return *this;
 }
@@ -54,11 +58,27 @@ bool DataFile::ChangedSinceOpen() const {
   return now.size != opened_.size || now.modified_ns != opened_.modified_ns;
 }
 
+const std::string* DataFile::Note() const {
+  // A file in memory cannot change; one read from the system costs a look
+  // at its size and time, which is still one call against the several
+  // reads the note spares.
+  if (!has_note_ || ChangedSinceOpen()) return nullptr;
+  return &note_;
+}
+
+void DataFile::KeepNote(std::string note) const {
+  if (!Usable()) return;
+  note_ = std::move(note);
+  has_note_ = true;
+}
+
 void DataFile::Close() {
   file_.Close();
   if (state_ == State::kOpen) state_ = State::kUnusable;
   in_memory_ = false;
   std::string().swap(image_);
+  std::string().swap(note_);
+  has_note_ = false;
 }
 
 FileError DataFile::Size(std::int64_t& size) const {
@@ -94,6 +114,8 @@ bool DataFile::ReadIntoMemory(std::size_t max_bytes) {
   if (!ReadAt(0, image, read).ok() || read != image.size()) return false;
   image_ = std::move(image);
   in_memory_ = true;
+  // Kept from reads of the file as opened, which the copy may no longer be.
+  has_note_ = false;
   return true;
 }
 

@@ -78,6 +78,14 @@ class DataFile {
   // two files. False when the file is in memory, a copy nothing changes.
   [[nodiscard]] bool ChangedSinceOpen() const;
 
+  // What the extension's reader found at the end of the file (the region
+  // count and the extension's header), kept so that a query need not read
+  // it again: nothing when none is kept, or once another program has
+  // written the file since it was opened. KeepNote is for what was read
+  // while the file was as opened; a refused read is never kept.
+  [[nodiscard]] const std::string* Note() const;
+  void KeepNote(std::string note) const;
+
  private:
   State state_ = State::kNotOpened;
   File file_;
@@ -85,6 +93,8 @@ class DataFile {
   bool in_memory_ = false;
   File::Info opened_;  // what the file was when it was opened
   std::string image_;  // the whole file, when in_memory_
+  mutable std::string note_;
+  mutable bool has_note_ = false;
 };
 
 }  // namespace guishudi

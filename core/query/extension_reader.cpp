@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/format/address_extension.h"
@@ -19,7 +21,32 @@ struct Header {
   std::array<char, format::kExtensionHeaderSize> bytes{};
 };
 
-void ReadHeader(const DataFile& db, Header& header) {
+// The note a DataFile keeps of the header: whether it is present, where
+// the extension starts, then the header's bytes.
+constexpr std::size_t kNoteSize = 1 + sizeof(std::int64_t) + format::kExtensionHeaderSize;
+
+bool FromNote(const DataFile& db, Header& header) {
+  const std::string* note = db.Note();
+  if (note == nullptr || note->size() != kNoteSize) return false;
+  header.status = FileError::kOk;
+  header.present = (*note)[0] != 0;
+  std::memcpy(&header.start, note->data() + 1, sizeof header.start);
+  std::copy_n(note->data() + 1 + sizeof header.start, header.bytes.size(), header.bytes.begin());
+  return true;
+}
+
+void KeepNote(const DataFile& db, const Header& header) {
+  // Read while the file was as opened, or a later look would trust bytes
+  // of another file.
+  if (!header.status.ok() || db.ChangedSinceOpen()) return;
+  std::string note(kNoteSize, '\0');
+  note[0] = header.present ? 1 : 0;
+  std::memcpy(note.data() + 1, &header.start, sizeof header.start);
+  std::copy_n(header.bytes.begin(), header.bytes.size(), note.data() + 1 + sizeof header.start);
+  db.KeepNote(std::move(note));
+}
+
+void ReadHeaderFromFile(const DataFile& db, Header& header) {
   std::int32_t region_offset = 0;
   std::int32_t record_count = 0;
   header.status = ReadFixed32At(db, format::kRegionOffsetOffset, region_offset);
@@ -59,6 +86,14 @@ void ReadHeader(const DataFile& db, Header& header) {
       std::copy_n(head.begin(), header.bytes.size(), header.bytes.begin());
       break;
   }
+}
+
+// The header as the file holds it: read once per open file, then taken
+// from the note the file keeps, until another program writes the file.
+void ReadHeader(const DataFile& db, Header& header) {
+  if (FromNote(db, header)) return;
+  ReadHeaderFromFile(db, header);
+  KeepNote(db, header);
 }
 
 // An offset taken from the extension may point only into its body.

@@ -2,7 +2,9 @@
 // an open DataFile, with the reads and checks of the plain reader: every
 // offset is checked before it is used, a read that ends short means the
 // file ends there, and a read the system refuses is reported as that.
-// Nothing is cached.
+// The region count and the extension's header are read once per open file
+// and kept beside it (DataFile::Note) until another program writes it; the
+// page entries and text records are read at each lookup.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,8 @@ struct ExtensionProbe {
 
 // Whether the file has an extension. A file with nothing past its region
 // records, or with an extension of a later version, has none; anything else
-// there that is not a whole header is damage. Three reads: R, M and the
-// header.
+// there that is not a whole header is damage. Three reads, R, M and the
+// header, the first time; none while the file keeps their note.
 [[nodiscard]] ExtensionProbe ProbeExtension(const DataFile& db);
 
 struct ExtensionLookup {
@@ -31,8 +33,8 @@ struct ExtensionLookup {
 };
 
 // Reads the place and card type of a prefix of format::kExtensionBlocks:
-// the three reads of ProbeExtension, then the prefix's page entry and its
-// text record. A prefix the extension does not list is unknown.
+// what ProbeExtension reads, then the prefix's page entry and its text
+// record. A prefix the extension does not list is unknown.
 // REQUIRES: format::ExtensionSlotOf(prefix) holds.
 [[nodiscard]] ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix);
 

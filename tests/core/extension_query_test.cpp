@@ -4,6 +4,7 @@
 // prefixes that need it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/format/address_extension.h"
 #include "core/format/extension_texts.h"
 #include "core/format/gbk_texts.h"
+#include "core/query/common_notices.h"
 #include "core/query/extension_reader.h"
 #include "core/query/query.h"
 #include "tests/support/gbk_text.h"
@@ -217,6 +219,45 @@ TEST_F(ExtensionQueryTest, AnExtensionOfALaterVersionIsLeftUnread) {
   ExpectNotice(kMobile, "2000000", BadMobile(gbk::kBadMobileText));
   ExpectResult(kMobile, "1300000",
                Header("1300000", "福建福州", "全球通") + "1：福建福州 邮编：350000 区号：0591\r\n");
+}
+
+// The region count and the extension's header are read with the first
+// lookup that needs them and kept beside the open file: later lookups read
+// only the prefix's page entry and text, until another program writes the
+// file. A read the system refused is never kept.
+TEST_F(ExtensionQueryTest, TheHeaderIsReadOncePerOpenFileUntilTheFileIsWritten) {
+  const std::string path = dir_.File("address.dat");
+  test::WriteFile(path, ExtendedDatabase());
+  int reads = 0;
+  bool refuse = false;
+  const FileCallGate gate = [&](FileCall call) -> FileCallAnswer {
+    if (call != FileCall::kRead) return true;
+    ++reads;
+    return !refuse;
+  };
+  DataFile db = DataFile::Open(path, &gate);
+  ASSERT_TRUE(db.Usable());
+  const auto ask = [&](const std::string& number) {
+    reads = 0;
+    return RunQuery(db, kMobile, number, /*strict=*/true);
+  };
+  const std::string beijing =
+      Gbk(Header("18612345678", "北京市", "中国联通") + "1：北京 邮编：100000 区号：010\r\n");
+
+  refuse = true;
+  EXPECT_EQ(ask("18612345678").notice, ReadErrorNotice({FileError::Kind::kRead, EIO}));
+  refuse = false;
+  EXPECT_EQ(ask("18612345678").text, beijing);  // not taken from the refused read
+  const int first = reads;
+  EXPECT_EQ(ask("18612345678").text, beijing);
+  EXPECT_EQ(reads, first - 3);  // R, M and the header
+  EXPECT_TRUE(ProbeExtension(db).present);
+
+  // Rewritten without the extension while this handle stays open.
+  test::WriteFile(path, test::BuildDatabase(BasePrefixes(), kRegions));
+  const QueryOutcome after = ask("18612345678");
+  EXPECT_TRUE(test::SameGbk(after.notice.text, gbk::kBadMobileText));
+  EXPECT_FALSE(ProbeExtension(db).present);
 }
 
 // Region records that run past the end of the file leave no place for an

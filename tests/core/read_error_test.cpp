@@ -39,6 +39,13 @@ class ReadErrorTest : public ::testing::Test {
         dir_.File("address.dat"),
         test::BuildExtendedDatabase({{Gbk("福建福州"), Gbk("全球通")}}, test::SixRegions(),
                                     {{1861234, {Gbk("福建福州"), Gbk("中国联通")}}}));
+    Reopen();
+  }
+
+  // A fresh handle, keeping nothing of an earlier query.
+  void Reopen() {
+    db_.Close();
+    FailFromRead(-1, 0);
     db_ = DataFile::Open(dir_.File("address.dat"), &gate_);
     ASSERT_TRUE(db_.Usable());
   }
@@ -68,21 +75,34 @@ Notice ReadError(std::string_view reason) {
 }
 
 // Every read a query makes, failed in turn: each gives the I/O-error notice.
+// Asked first on its handle, and again once the handle keeps what the first
+// query read of the file's end (the extension's header), which the second
+// then does not read.
 TEST_F(ReadErrorTest, AnyFailedReadOfAQueryGivesTheReadErrorNotice) {
   for (const Ask& ask : kAsks) {
-    SCOPED_TRACE(ask.name);
-    FailFromRead(-1, 0);
-    const QueryOutcome answer = RunQuery(db_, ask.mode, ask.input, true);
-    ASSERT_EQ(answer.kind, QueryOutcome::Kind::kResult);
-    const int reads = reads_;
-    ASSERT_GT(reads, 0);
-    for (int k = 0; k < reads; ++k) {
-      SCOPED_TRACE("failing read " + std::to_string(k + 1) + " of " + std::to_string(reads));
-      FailFromRead(k, EIO);
-      const QueryOutcome outcome = RunQuery(db_, ask.mode, ask.input, true);
-      ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kNotice);
-      EXPECT_EQ(outcome.notice, ReadError("输入/输出错误"));
-      EXPECT_NE(outcome.notice, DamagedDatabaseNotice());
+    for (const bool again : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ask.name << (again ? ", asked again" : ", asked first"));
+      const auto prepare = [&] {
+        Reopen();
+        if (again) {
+          ASSERT_EQ(RunQuery(db_, ask.mode, ask.input, true).kind, QueryOutcome::Kind::kResult);
+        }
+      };
+      prepare();
+      FailFromRead(-1, 0);
+      const QueryOutcome answer = RunQuery(db_, ask.mode, ask.input, true);
+      ASSERT_EQ(answer.kind, QueryOutcome::Kind::kResult);
+      const int reads = reads_;
+      ASSERT_GT(reads, 0);
+      for (int k = 0; k < reads; ++k) {
+        SCOPED_TRACE("failing read " + std::to_string(k + 1) + " of " + std::to_string(reads));
+        prepare();
+        FailFromRead(k, EIO);
+        const QueryOutcome outcome = RunQuery(db_, ask.mode, ask.input, true);
+        ASSERT_EQ(outcome.kind, QueryOutcome::Kind::kNotice);
+        EXPECT_EQ(outcome.notice, ReadError("输入/输出错误"));
+        EXPECT_NE(outcome.notice, DamagedDatabaseNotice());
+      }
     }
   }
 }
