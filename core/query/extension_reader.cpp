@@ -13,37 +13,28 @@
 namespace guishudi {
 namespace {
 
-// The extension's header, read where the region records end.
+// The extension's header, read where the region records end, in the form
+// the DataFile keeps it as its note: whether it is present, where the
+// extension starts, then the header's bytes.
+constexpr std::size_t kNoteStart = 1;
+constexpr std::size_t kNoteBytes = kNoteStart + sizeof(std::int64_t);
+constexpr std::size_t kNoteSize = kNoteBytes + format::kExtensionHeaderSize;
+
 struct Header {
   ReadStatus status;
   bool present = false;
   std::int64_t start = 0;  // E
-  std::array<char, format::kExtensionHeaderSize> bytes{};
+  std::string_view bytes;  // in the file's note, or in own
+  std::string own;         // the note, when the file keeps none
 };
 
-// The note a DataFile keeps of the header: whether it is present, where
-// the extension starts, then the header's bytes.
-constexpr std::size_t kNoteSize = 1 + sizeof(std::int64_t) + format::kExtensionHeaderSize;
-
-bool FromNote(const DataFile& db, Header& header) {
-  const std::string* note = db.Note();
-  if (note == nullptr || note->size() != kNoteSize) return false;
+bool FromNote(const std::string& note, Header& header) {
+  if (note.size() != kNoteSize) return false;
   header.status = FileError::kOk;
-  header.present = (*note)[0] != 0;
-  std::memcpy(&header.start, note->data() + 1, sizeof header.start);
-  std::copy_n(note->data() + 1 + sizeof header.start, header.bytes.size(), header.bytes.begin());
+  header.present = note[0] != 0;
+  std::memcpy(&header.start, note.data() + kNoteStart, sizeof header.start);
+  header.bytes = std::string_view(note).substr(kNoteBytes);
   return true;
-}
-
-void KeepNote(const DataFile& db, const Header& header) {
-  // Read while the file was as opened, or a later look would trust bytes
-  // of another file.
-  if (!header.status.ok() || db.ChangedSinceOpen()) return;
-  std::string note(kNoteSize, '\0');
-  note[0] = header.present ? 1 : 0;
-  std::memcpy(note.data() + 1, &header.start, sizeof header.start);
-  std::copy_n(header.bytes.begin(), header.bytes.size(), note.data() + 1 + sizeof header.start);
-  db.KeepNote(std::move(note));
 }
 
 void ReadHeaderFromFile(const DataFile& db, Header& header) {
@@ -80,20 +71,28 @@ void ReadHeaderFromFile(const DataFile& db, Header& header) {
       break;
     case format::ExtensionHeaderKind::kDamaged:
       header.status = FileError::kDamaged;
-      break;
+      return;
     case format::ExtensionHeaderKind::kVersion1:
       header.present = true;
-      std::copy_n(head.begin(), header.bytes.size(), header.bytes.begin());
       break;
   }
+  header.own.assign(kNoteSize, '\0');
+  header.own[0] = header.present ? 1 : 0;
+  std::memcpy(header.own.data() + kNoteStart, &header.start, sizeof header.start);
+  if (header.present) {
+    std::copy_n(head.begin(), format::kExtensionHeaderSize, header.own.begin() + kNoteBytes);
+  }
+  header.bytes = std::string_view(header.own).substr(kNoteBytes);
 }
 
 // The header as the file holds it: read once per open file, then taken
 // from the note the file keeps, until another program writes the file.
 void ReadHeader(const DataFile& db, Header& header) {
-  if (FromNote(db, header)) return;
+  if (const std::string* note = db.Note(); note != nullptr && FromNote(*note, header)) return;
   ReadHeaderFromFile(db, header);
-  KeepNote(db, header);
+  // Kept only when read whole while the file was as opened, or a later
+  // look would trust bytes of another file; a refused read is tried again.
+  if (header.status.ok() && !db.ChangedSinceOpen()) db.KeepNote(header.own);
 }
 
 // An offset taken from the extension may point only into its body.
@@ -118,8 +117,7 @@ ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
   if (!header.status.ok() || !header.present) return {header.status, header.present, {}};
   const ExtensionLookup known_nothing{FileError::kOk, true, {}};
 
-  const std::string_view head(header.bytes.data(), header.bytes.size());
-  const std::int32_t page = format::PageOffset(head, slot->page);
+  const std::int32_t page = format::PageOffset(header.bytes, slot->page);
   if (page == 0) return known_nothing;  // a page of unknown prefixes
   if (!InBody(header, page)) return damaged;
   std::int32_t record = 0;
