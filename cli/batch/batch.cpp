@@ -27,6 +27,12 @@ using codec::GbkCodec;
 
 namespace {
 
+// Lines of the mobile lookup after which the session looks up every prefix
+// of the file at once. A run this long meets most of the 700000 prefixes
+// anyway; met one at a time they are scattered over the file, and one pass
+// in its order costs a fraction of that. A shorter run never pays for it.
+constexpr std::uint64_t kLinesBeforeEveryPrefix = 1 << 16;
+
 // Turns each line into a query, asks it and hands its answer on.
 class LineAsker {
  public:
@@ -139,6 +145,10 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
     if (pipe.failed() || asker.database_changed()) break;
     ++lines;
     if (progress) progress->Update(lines, reader.consumed());
+    // Read from a file instead, the pass would cost a read per prefix.
+    if (lines == kLinesBeforeEveryPrefix && options.mode == QueryMode::kMobile && db.InMemory()) {
+      session.KeepEveryPrefix(options.strict);
+    }
   }
   pipe.Drain();
   if (progress) progress->Finish();

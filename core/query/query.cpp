@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -262,6 +264,68 @@ std::string_view CutToInputField(std::string_view gbk) {
   return CutToWholeCharacters(gbk, kMaxInputSize);
 }
 
+namespace {
+
+// The ids of the kept places by their keys, for the look every new prefix
+// makes: open addressing in a table of a power of two, each entry the key's
+// hash beside its id, so that a look costs a probe or two of one small
+// table and one comparison of the key it finds, with no division and no
+// chain of nodes to follow.
+class PlaceIds {
+ private:
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::uint32_t id = 0;  // 0: empty
+  };
+
+ public:
+  // What a key costs beyond its string: at the worst, just after the table
+  // doubled, four entries, and room for another string in the keys.
+  static constexpr std::size_t kBytesPerKey = 4 * sizeof(Entry) + sizeof(std::string);
+
+  // The id kept under key, or 0.
+  [[nodiscard]] std::uint32_t Find(std::string_view key) const {
+    if (entries_.empty()) return 0;
+    const std::uint64_t hash = Hash(key);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Entry& entry = entries_[at];
+      if (entry.id == 0) return 0;
+      if (entry.hash == hash && keys_[entry.id - 1] == key) return entry.id;
+    }
+  }
+
+  // REQUIRES: id is the number of keys added so far, plus one.
+  void Add(std::string key, std::uint32_t id) {
+    if ((keys_.size() + 1) * 2 > entries_.size()) Grow();
+    keys_.push_back(std::move(key));
+    Place({Hash(keys_.back()), id});
+  }
+
+ private:
+  static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  void Place(Entry entry) {
+    std::size_t at = entry.hash & mask_;
+    while (entries_[at].id != 0) at = (at + 1) & mask_;
+    entries_[at] = entry;
+  }
+
+  void Grow() {
+    std::vector<Entry> old = std::move(entries_);
+    entries_.assign(std::max<std::size_t>(64, old.size() * 2), Entry{});
+    mask_ = entries_.size() - 1;
+    for (const Entry& entry : old) {
+      if (entry.id != 0) Place(entry);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::size_t mask_ = 0;
+  std::vector<std::string> keys_;  // by id - 1
+};
+
+}  // namespace
+
 // A session's regions and places: the section read at the first scan, and
 // every search's result and every prefix's place kept until what is kept
 // reaches max_kept_bytes, so that a long run of distinct questions cannot
@@ -301,13 +365,14 @@ class QuerySession::Regions {
     PrefixRead read = ReadPrefix(db_, prefix);
     if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
     PlaceKey(read.text, strict, key_);
-    if (const auto found = place_ids_.find(key_); found != place_ids_.end()) {
-      Remember(ids, slot, found->second);
-      return KeptPlace(found->second);
+    if (const std::uint32_t found = place_ids_.Find(key_); found != 0) {
+      Remember(ids, slot, found);
+      return KeptPlace(found);
     }
     PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
     Found regions = Place(place->query);
-    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key_) + kNodeBytes;
+    const std::size_t cost =
+        KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key_) + PlaceIds::kBytesPerKey;
     if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
       const MobilePlace* unkept = place.get();
       return {FileError::kOk, unkept, std::move(place), std::move(regions)};
@@ -315,9 +380,28 @@ class QuerySession::Regions {
     kept_bytes_ += cost;
     const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
     places_kept_.push_back({std::move(place), regions.search, regions.status});
-    place_ids_.emplace(key_, id);
+    place_ids_.Add(key_, id);
     Remember(ids, slot, id);
     return KeptPlace(id);
+  }
+
+  void KeepEveryPrefix(bool strict) {
+    const ExtensionProbe probe = ProbeExtension(db_);
+    const bool extended = probe.status.ok() && probe.present;
+    const std::int32_t slots =
+        format::kCompletePrefixCount + (extended ? format::kExtensionPrefixCount : 0);
+    std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
+    for (std::int32_t slot = 0; slot < slots; ++slot) {
+      if (static_cast<std::size_t>(slot) < ids.size() && ids[slot] != 0) continue;
+      const std::optional<std::int32_t> prefix =
+          slot < format::kCompletePrefixCount
+              ? format::EntryPrefix(slot)
+              : format::PrefixInBlocks(format::kExtensionBlocks,
+                                       slot - format::kCompletePrefixCount);
+      const MobileFound found = Mobile(slot, *prefix, strict);
+      // Full, or a read refused: the queries find the rest.
+      if (!found.status.ok() || found.place_owner || found.regions.owner) return;
+    }
   }
 
   [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
@@ -412,7 +496,7 @@ class QuerySession::Regions {
   std::unordered_map<std::int32_t, SearchResult> postcodes_;
   std::unordered_map<std::int32_t, SearchResult> area_codes_;
   std::vector<std::uint32_t> slot_places_[2];  // loose, strict: PrefixSlot -> place id, 0 for none
-  std::unordered_map<std::string, std::uint32_t> place_ids_;
+  PlaceIds place_ids_;
   std::string key_;  // the key of the place looked for
   std::vector<Places> places_kept_;
   std::size_t kept_bytes_ = 0;
@@ -434,6 +518,10 @@ QueryAnswer QuerySession::NotAMobileNumber() const {
   if (!db_.Usable()) return {};
   const ExtensionProbe probe = ProbeExtension(db_);
   return Noticed(BadMobileNotice(probe.status.ok() && probe.present));
+}
+
+void QuerySession::KeepEveryPrefix(bool strict) {
+  if (db_.Usable()) regions_->KeepEveryPrefix(strict);
 }
 
 std::size_t QuerySession::KeptBytes() const { return regions_->kept_bytes(); }

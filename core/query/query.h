@@ -149,6 +149,14 @@ class QuerySession {
   // notice that names the blocks the file answers.
   [[nodiscard]] QueryAnswer NotAMobileNumber() const;
 
+  // Looks up the place of every prefix the file answers, in the file's
+  // order, and keeps them as far as max_kept_bytes allows, so that a mobile
+  // lookup afterwards is a look into a table. For a long run of numbers,
+  // which would meet most prefixes anyway, one at a time and scattered
+  // over the file. Answers are the same with or without it; a read the
+  // system refused ends it early, leaving the rest to the queries.
+  void KeepEveryPrefix(bool strict);
+
   // What the session keeps now, as counted against max_kept_bytes.
   [[nodiscard]] std::size_t KeptBytes() const;
 

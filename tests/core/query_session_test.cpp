@@ -42,11 +42,19 @@ struct Ask {
 // short and odd ones, and every other mode, strict and loose.
 std::vector<Ask> Asks() {
   std::vector<Ask> asks;
-  for (const std::string& number : std::vector<std::string>{
-           "13000001234", "13000011234", "13000021234", "1300003", "13000041234", "13000051234",
-           "13000001234", " 1300006 ", "13000071234", "13999991234", "15000001234", "1400000",
-           "130000", "", "   ", "abcdefghijk", "$13D620", "1300001\xb8\xa3\xbd\xa8",
-           std::string(120, '1')}) {
+  std::vector<std::string> numbers = {"13000001234", "13000011234",
+                                      "13000021234", "1300003",
+                                      "13000041234", "13000051234",
+                                      "13000001234", " 1300006 ",
+                                      "13000071234", "13999991234",
+                                      "15000001234", "1400000",
+                                      "130000",      "",
+                                      "   ",         "abcdefghijk",
+                                      "$13D620",     "1300001\xb8\xa3\xbd\xa8",
+                                      "18612345678", "18612355678",
+                                      "14000001234", "19999999999"};
+  numbers.push_back(std::string(120, '1'));
+  for (const std::string& number : numbers) {
     asks.push_back({0, number, true});
     asks.push_back({7, number, false});  // any other mode is the mobile lookup
   }
@@ -80,10 +88,11 @@ std::vector<Ask> Asks() {
 
 // The session's answers against the single queries' on the file; with
 // in_memory, the session answers from the file read into memory, and the
-// single queries are asked before that, of the file itself.
+// single queries are asked before that, of the file itself. With
+// every_prefix, the session has looked up every prefix first (strict).
 void ExpectSameAnswers(const std::string& image,
                        std::size_t max_kept_bytes = QuerySession::kDefaultMaxKeptBytes,
-                       bool in_memory = false) {
+                       bool in_memory = false, bool every_prefix = false) {
   const test::TempDir dir;
   test::WriteFile(dir.File("address.dat"), image);
   DataFile db = DataFile::Open(dir.File("address.dat"));
@@ -98,6 +107,7 @@ void ExpectSameAnswers(const std::string& image,
   }
 
   QuerySession session(db, max_kept_bytes);
+  if (every_prefix) session.KeepEveryPrefix(/*strict=*/true);
   for (int round = 0; round < 2; ++round) {  // the second round from what was kept
     for (std::size_t i = 0; i < asks.size(); ++i) {
       const Ask& ask = asks[i];
@@ -160,6 +170,41 @@ TEST(QuerySessionTest, DamagedDatabasesAnswerAsSingleQueriesDo) {
     ExpectSameAnswers(image);
     SCOPED_TRACE("from memory");
     ExpectSameAnswers(image, QuerySession::kDefaultMaxKeptBytes, true);
+  }
+}
+
+// A long batch looks up every prefix of the file at once, in the file's
+// order, then answers from that table: on a plain file, one with the
+// extension, a shorter index, within a bound that stops the pass part-way,
+// and on damaged files.
+TEST(QuerySessionTest, AnswersAsSingleQueriesDoAfterLookingUpEveryPrefix) {
+  const test::ExtensionPrefixes extension = {
+      {1400000, {Gbk("福建福州"), Gbk("中国联通")}},
+      {1861234, {Gbk("北京"), Gbk("中国联通")}},
+      {1861235, {Gbk("福建福州"), Gbk("全球通")}},  // a place of the index as well
+      {1999999, {std::nullopt, Gbk("中国电信")}},
+  };
+  const std::string plain = Database();
+  std::vector<test::Prefix> prefixes(3);
+  prefixes[0] = {Gbk("福建福州"), Gbk("全球通")};
+  prefixes[2] = {Gbk("北京"), std::nullopt};
+  const std::string extended = test::BuildExtendedDatabase(prefixes, test::SixRegions(), extension);
+  std::string damaged = plain;
+  test::Patch32(damaged, 12, static_cast<std::int32_t>(damaged.size() + 1));
+  struct Case {
+    std::string_view name;
+    const std::string& image;
+    std::size_t bound = QuerySession::kDefaultMaxKeptBytes;
+  };
+  const Case cases[] = {
+      {"plain", plain},
+      {"plain, kept up to 3000 bytes", plain, 3000},
+      {"with the extension", extended},
+      {"a text end beyond the file", damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameAnswers(c.image, c.bound, /*in_memory=*/true, /*every_prefix=*/true);
   }
 }
 
