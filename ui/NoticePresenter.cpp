@@ -13,7 +13,6 @@
 #include <limits>
 
 #include "ui/FormLook.h"
-#include "ui/GbkText.h"
 
 namespace guishudi::ui {
 namespace {
@@ -94,13 +93,7 @@ QMessageBox::Icon IconOf(NoticeIcon icon) {
 QString ApplicationTitle() { return QString::fromUtf8(kApplicationTitle); }
 
 QString ErrorDisplayText(const QString& message) {
-  if (message.isEmpty()) return message;
-  // A character GBK has no code for cannot be one of its single bytes, which
-  // are ASCII (and the euro sign, 0x80); like every double-byte code it
-  // compares above ".".
-  const std::optional<std::string> bytes = ToGbk(message.right(1));
-  const unsigned last = bytes && !bytes->empty() ? static_cast<unsigned char>(bytes->back()) : 0xFF;
-  return last > static_cast<unsigned char>('.') ? message + QLatin1Char('.') : message;
+  return QString::fromStdString(logic::ErrorDisplayText(message.toStdString()));
 }
 
 void NoticePresenter::ShowNotice(QWidget* owner, const QString& text, const QString& caption,

@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "core/format/notice.h"
+#include "ui/logic/main_logic.h"
 
 class QWidget;
 
@@ -17,12 +18,11 @@ namespace guishudi::ui {
 
 // The program's title: the main window's caption, and the caption of plain
 // notices and of the error display.
-inline constexpr char kApplicationTitle[] = "手机归属地、邮编、区号查询";
+using logic::kApplicationTitle;
 [[nodiscard]] QString ApplicationTitle();
 
-// The text of the standard error display for an error's message: the message
-// with a "." added when it is not empty and its last byte in GBK compares
-// above "." (so a message ending in a Chinese character always gets one).
+// The text of the standard error display for an error's message
+// (logic::ErrorDisplayText).
 [[nodiscard]] QString ErrorDisplayText(const QString& message);
 
 class NoticePresenter {

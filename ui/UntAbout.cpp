@@ -5,24 +5,25 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
+#include <string>
 
-#include "ui/AboutDetails.h"
 #include "ui/FormLook.h"
 #include "ui/GbkText.h"
 #include "ui/NoticePresenter.h"
+#include "ui/logic/about_logic.h"
 #include "ui_UntAbout.h"
 
 namespace guishudi::ui {
 namespace {
 
-constexpr char kHelpCaption[] = "说明";
 // The panel and the date line end this far from the window's right edge.
 constexpr int kRightMargin = 6;
-constexpr char16_t kFullWidthColon = u'：';
 
-// The address a link label shows: everything after its "：".
-QString AddressShownBy(const QLabel* label) {
-  return label->text().section(QChar(kFullWidthColon), 1);
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text); }
+
+// What a link label opens, from the text it shows.
+QUrl LinkUrl(logic::AboutLink link, const QLabel* label) {
+  return QUrl(FromUtf8(logic::LinkTarget(link, label->text().toStdString())));
 }
 
 }  // namespace
@@ -37,14 +38,7 @@ TFrmAbout::TFrmAbout(NoticePresenter& presenter, QWidget* parent)
 
 TFrmAbout::~TFrmAbout() = default;
 
-QString TFrmAbout::HelpText() {
-  return QStringLiteral(
-      "简要说明：\r\n"
-      "1：此程序使用自己建立的数据格式，把手机归属地、邮编、区号、地名都集合在一个文件里。\r\n"
-      "2：数据收集自互联网。\r\n"
-      "3：手机号码至少要输入前7位才能查询。\r\n"
-      "4：地名输入时，如果有省、市名，就用空格隔开。\r\n");
-}
+QString TFrmAbout::HelpText() { return FromUtf8(logic::HelpText()); }
 
 void TFrmAbout::SetUpControls() {
   // A dialog border with a close box and nothing else; fixed size.
@@ -55,11 +49,11 @@ void TFrmAbout::SetUpControls() {
   ui_->Panel1->setFont(SimSunFont(14, /*bold=*/true));
   SetTextColour(ui_->Panel1, Qt::red);
 
-  ui_->StaticText1->setText(QStringLiteral("作者：") + QString::fromUtf8(about::kAuthor));
-  ui_->StaticText3->setText(QStringLiteral("工具：") + QString::fromUtf8(about::kTool));
-  ui_->LabQQ->setText(QStringLiteral("QQ：") + QString::fromUtf8(about::kQq));
-  ui_->LabMail->setText(QStringLiteral("Email：") + QString::fromUtf8(about::kEmail));
-  ui_->LabWeb->setText(QStringLiteral("网站：") + QString::fromUtf8(about::kWeb));
+  ui_->StaticText1->setText(FromUtf8(logic::AuthorLine()));
+  ui_->StaticText3->setText(FromUtf8(logic::ToolLine()));
+  ui_->LabQQ->setText(FromUtf8(logic::QqLine()));
+  ui_->LabMail->setText(FromUtf8(logic::MailLine()));
+  ui_->LabWeb->setText(FromUtf8(logic::WebLine()));
 
   for (QLabel* link : {ui_->LabMail, ui_->LabWeb}) {
     link->setFont(SimSunFont(12));
@@ -95,26 +89,34 @@ void TFrmAbout::SetLabelBackground(QLabel* label, const QColor& colour) {
 void TFrmAbout::Button1Click() { accept(); }
 
 void TFrmAbout::FormMouseMove() {
-  const QColor face = palette().color(QPalette::Window);
-  SetLabelBackground(ui_->LabMail, face);
-  SetLabelBackground(ui_->LabWeb, face);
+  if (hover_.OverFreeArea()) ShowHover();
 }
 
-void TFrmAbout::LabWebMouseMove() { SetLabelBackground(ui_->LabWeb, Qt::white); }
+void TFrmAbout::LabWebMouseMove() {
+  if (hover_.OverLink(logic::AboutLink::kWeb)) ShowHover();
+}
 
-void TFrmAbout::LabMailMouseMove() { SetLabelBackground(ui_->LabMail, Qt::white); }
+void TFrmAbout::LabMailMouseMove() {
+  if (hover_.OverLink(logic::AboutLink::kMail)) ShowHover();
+}
+
+void TFrmAbout::ShowHover() {
+  const QColor face = palette().color(QPalette::Window);
+  SetLabelBackground(ui_->LabMail, hover_.Lit(logic::AboutLink::kMail) ? Qt::white : face);
+  SetLabelBackground(ui_->LabWeb, hover_.Lit(logic::AboutLink::kWeb) ? Qt::white : face);
+}
 
 void TFrmAbout::LabWebClick() {
   // Whether a browser opened is not this window's business.
-  (void)QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + AddressShownBy(ui_->LabWeb)));
+  (void)QDesktopServices::openUrl(LinkUrl(logic::AboutLink::kWeb, ui_->LabWeb));
 }
 
 void TFrmAbout::LabMailClick() {
-  (void)QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + AddressShownBy(ui_->LabMail)));
+  (void)QDesktopServices::openUrl(LinkUrl(logic::AboutLink::kMail, ui_->LabMail));
 }
 
 void TFrmAbout::Button2Click() {
-  presenter_.ShowNotice(this, ToDisplayLines(HelpText()), QString::fromUtf8(kHelpCaption),
+  presenter_.ShowNotice(this, ToDisplayLines(HelpText()), QString::fromUtf8(logic::kHelpCaption),
                         NoticeIcon::kInformation);
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "ui/logic/about_logic.h"
+
 class QLabel;
 
 namespace Ui {
@@ -43,9 +45,12 @@ class TFrmAbout : public QDialog {
 
   void SetUpControls();
   void SetLabelBackground(QLabel* label, const QColor& colour);
+  // Paints the link labels as the hover state has them.
+  void ShowHover();
 
   std::unique_ptr<Ui::TFrmAbout> ui_;
   NoticePresenter& presenter_;
+  logic::AboutHover hover_;
   bool centred_ = false;
 };
 

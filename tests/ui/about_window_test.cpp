@@ -12,9 +12,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/AboutDetails.h"
 #include "ui/NoticePresenter.h"
 #include "ui/UntAbout.h"
+#include "ui/logic/about_details.h"
 
 using guishudi::ui::NoticePresenter;
 using guishudi::ui::TFrmAbout;

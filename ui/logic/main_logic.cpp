@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codec/encoding_rules.h"
+#include "codec/gbk_codec.h"
 #include "core/file/file_names.h"
 #include "core/format/text.h"
 #include "core/query/common_notices.h"
@@ -42,6 +43,23 @@ class Busy {
 };
 
 }  // namespace
+
+std::string ErrorDisplayText(std::string_view utf8_message) {
+  std::string text(utf8_message);
+  if (text.empty()) return text;
+  // The last character: its first byte is the last one that does not
+  // continue a UTF-8 sequence.
+  std::size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  // A character GBK has no code for cannot be one of its single bytes, which
+  // are ASCII (and the euro sign, 0x80); like every double-byte code it
+  // compares above ".".
+  const codec::Conversion last = codec::Utf8ToGbk(std::string_view(text).substr(start));
+  const unsigned byte =
+      last.ok() && !last.bytes.empty() ? static_cast<unsigned char>(last.bytes.back()) : 0xFF;
+  if (byte > static_cast<unsigned char>('.')) text += '.';
+  return text;
+}
 
 Question ConfirmSourcesQuestion() { return {kConfirmSources, kConfirmCaption}; }
 Question ConfirmConvertQuestion() { return {kConfirmConvert, kConfirmCaption}; }

@@ -25,6 +25,16 @@ using AppDirResolver = std::function<std::optional<std::string>()>;
 [[nodiscard]] Question ConfirmSourcesQuestion();
 [[nodiscard]] Question ConfirmConvertQuestion();
 
+// The program's title: the main window's caption, and the caption of plain
+// notices and of the error display. UTF-8.
+inline constexpr char kApplicationTitle[] = "手机归属地、邮编、区号查询";
+
+// The text of the standard error display for an error's message (both
+// UTF-8): the message with a "." added when it is not empty and its last
+// byte in GBK compares above "." (so a message ending in a Chinese character
+// always gets one).
+[[nodiscard]] std::string ErrorDisplayText(std::string_view utf8_message);
+
 // The error display's messages for text that does not convert. The input
 // field only takes text GBK can hold and the core only writes GBK, so these
 // mean something went wrong underneath the window.
