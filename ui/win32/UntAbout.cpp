@@ -1,0 +1,354 @@
+#include "ui/win32/UntAbout.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "ui/win32/WinText.h"
+
+namespace guishudi::ui::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"TFrmAbout";
+constexpr SIZE kClientSize{207, 239};
+
+enum ControlId : int {
+  kPanel1 = 101,
+  kStaticText1,
+  kStaticText2,
+  kStaticText3,
+  kLabQQ,
+  kLabMail,
+  kLabWeb,
+  kButton1,
+  kButton2,
+};
+
+constexpr Place kPanel1Place{8, 8, 193, 41};
+constexpr Place kStaticText1Place{8, 64, 129, 16};
+constexpr Place kStaticText2Place{8, 88, 193, 16};
+constexpr Place kStaticText3Place{8, 112, 129, 16};
+constexpr Place kLabQQPlace{8, 136, 145, 12};
+constexpr Place kLabMailPlace{8, 160, 137, 12};
+constexpr Place kLabWebPlace{8, 184, 145, 12};
+constexpr Place kButton2Place{8, 208, 57, 25};
+constexpr Place kButton1Place{112, 208, 75, 25};
+// The panel and the date line end this far from the window's right edge;
+// a maker's detail longer than its place may use the width up to there.
+constexpr int kRightMargin = 6;
+// Two raised bevels, each two pixels wide.
+constexpr int kBevelWidth = 4;
+
+constexpr int kWindowFontPixels = 12;
+constexpr int kPanelFontPixels = 14;
+
+HWND MakeControl(HWND parent, const wchar_t* window_class, const std::wstring& text, DWORD style,
+                 int id) {
+  return ::CreateWindowExW(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+                           nullptr);
+}
+
+std::string Utf8FromWide(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int needed =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), needed, nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace
+
+TFrmAbout::TFrmAbout(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {}
+
+TFrmAbout::~TFrmAbout() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+}
+
+void TFrmAbout::ShowModal() {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance_;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kClassName;
+  ::RegisterClassExW(&window_class);  // fails harmlessly from the second time on
+
+  // A dialog border with a close box and nothing else; fixed size.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  if (::CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"关于软件", style, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 0, 0, owner_, nullptr, instance_, this) == nullptr) {
+    return;
+  }
+  // No icon in the caption of a dialog border.
+  ::SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
+  ::SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
+  CentreOnScreen(window_, kClientSize, dpi_);
+
+  ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(window_, SW_SHOW);
+  ::SetFocus(Button1);
+  MSG message;
+  while (!closed_) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // The program is ending: the main loop sees the same ending.
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (::IsDialogMessageW(window_, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  // The owner is enabled first, so that it gets the activation back.
+  ::EnableWindow(owner_, TRUE);
+  ::DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+LRESULT CALLBACK TFrmAbout::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TFrmAbout*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    form->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TFrmAbout*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
+  try {
+    return form->Handle(message, wparam, lparam);
+  } catch (const std::exception& error) {
+    ShowErrorDisplay(error.what());
+  } catch (...) {
+    ShowErrorDisplay({});
+  }
+  return 0;
+}
+
+LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      dpi_ = ::GetDpiForWindow(window_);
+      CreateControls();
+      UseDpi(dpi_);
+      return 0;
+    case WM_COMMAND: {
+      const int id = LOWORD(wparam);
+      if (id == kButton1 && HIWORD(wparam) == BN_CLICKED) {
+        Button1Click();
+      } else if (id == kButton2 && HIWORD(wparam) == BN_CLICKED) {
+        Button2Click();
+      } else if (id == IDOK) {
+        // Enter: no default button, so it presses only a focused one.
+        HWND focus = ::GetFocus();
+        if (focus == Button1 || focus == Button2) ::SendMessageW(focus, BM_CLICK, 0, 0);
+      }
+      // IDCANCEL (Esc): no cancel button either, so nothing happens.
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      // Only the window's own free area comes here: every control takes the
+      // pointer's moves over itself.
+      FormMouseMove();
+      return 0;
+    case WM_DRAWITEM:
+      DrawPanel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_CTLCOLORSTATIC: {
+      HWND control = reinterpret_cast<HWND>(lparam);
+      const bool mail = control == LabMail;
+      if (mail || control == LabWeb) {
+        // The label paints its whole rectangle, not only behind its text.
+        const bool lit = hover_.Lit(mail ? logic::AboutLink::kMail : logic::AboutLink::kWeb);
+        HDC dc = reinterpret_cast<HDC>(wparam);
+        ::SetTextColor(dc, RGB(0, 0, 0xFF));
+        ::SetBkColor(dc, lit ? RGB(0xFF, 0xFF, 0xFF) : ::GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(lit ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))
+                                             : ::GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window_, focus)) focus_ = focus;
+      } else if (focus_ != nullptr && ::IsWindow(focus_)) {
+        ::SetFocus(focus_);
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED: {
+      UseDpi(HIWORD(wparam));
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      // The close box ends the modal loop as Button1 does.
+      Button1Click();
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void TFrmAbout::CreateControls() {
+  // Every control reports the pointer over it (SS_NOTIFY), so that moving
+  // over the panel or a static text is not taken for the free area.
+  Panel1 =
+      MakeControl(window_, WC_STATICW, L"手机归属地、邮编查询", SS_OWNERDRAW | SS_NOTIFY, kPanel1);
+  StaticText1 = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::AuthorLine()),
+                            SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kStaticText1);
+  StaticText2 = MakeControl(window_, WC_STATICW, L"日期：2008年2月，2009年4月更新",
+                            SS_LEFT | SS_NOTIFY, kStaticText2);
+  StaticText3 = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::ToolLine()),
+                            SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kStaticText3);
+  LabQQ = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::QqLine()),
+                      SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kLabQQ);
+  LabMail = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::MailLine()),
+                        SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kLabMail);
+  LabWeb = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::WebLine()),
+                       SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kLabWeb);
+  // Tab order: 确定 before 帮助.
+  Button1 = MakeControl(window_, WC_BUTTONW, L"确定", WS_TABSTOP | BS_PUSHBUTTON, kButton1);
+  Button2 = MakeControl(window_, WC_BUTTONW, L"帮助", WS_TABSTOP | BS_PUSHBUTTON, kButton2);
+  for (HWND link : {LabMail, LabWeb}) {
+    ::SetWindowSubclass(link, LinkProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+}
+
+void TFrmAbout::UseDpi(UINT dpi) {
+  dpi_ = dpi;
+  window_font_ = MakeChineseFont(kWindowFontPixels, dpi_);
+  panel_font_ = MakeChineseFont(kPanelFontPixels, dpi_, /*bold=*/true);
+  for (HWND control :
+       {StaticText1, StaticText2, StaticText3, LabQQ, LabMail, LabWeb, Button1, Button2}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(window_font_.get()), TRUE);
+  }
+  MoveTo(Panel1, kPanel1Place, dpi_);
+  MoveTo(Button1, kButton1Place, dpi_);
+  MoveTo(Button2, kButton2Place, dpi_);
+  const int line = LineHeight(window_, window_font_.get());
+  const int right_limit = Scale(kClientSize.cx - kRightMargin, dpi_);
+  const struct {
+    HWND label;
+    Place place;
+    bool widen;
+  } labels[] = {{StaticText1, kStaticText1Place, true}, {StaticText2, kStaticText2Place, false},
+                {StaticText3, kStaticText3Place, true}, {LabQQ, kLabQQPlace, true},
+                {LabMail, kLabMailPlace, true},         {LabWeb, kLabWebPlace, true}};
+  for (const auto& label : labels) {
+    RECT box = FitHeight(label.place, line, dpi_);
+    if (label.widen) {
+      // The maker's details are the packager's to set and may run longer
+      // than the places they were given.
+      const int wanted =
+          box.left + TextWidth(label.label, window_font_.get(), WindowText(label.label));
+      box.right = std::max(box.right, std::min<LONG>(wanted, right_limit));
+    }
+    ::MoveWindow(label.label, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+  }
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TFrmAbout::DrawPanel(const DRAWITEMSTRUCT& item) {
+  RECT area = item.rcItem;
+  ::FillRect(item.hDC, &area, ::GetSysColorBrush(COLOR_BTNFACE));
+  const int bevel = Scale(kBevelWidth, dpi_);
+  for (int i = 0; i < bevel; ++i) {
+    ::DrawEdge(item.hDC, &area, BDR_RAISEDINNER, BF_RECT);
+    ::InflateRect(&area, -1, -1);
+  }
+  const HGDIOBJ old = ::SelectObject(item.hDC, panel_font_.get());
+  ::SetTextColor(item.hDC, RGB(0xFF, 0, 0));
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  const std::wstring caption = WindowText(item.hwndItem);
+  ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &area,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(item.hDC, old);
+}
+
+LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
+                                     UINT_PTR, DWORD_PTR data) {
+  auto* form = reinterpret_cast<TFrmAbout*>(data);
+  const bool web = control == form->LabWeb;
+  try {
+    switch (message) {
+      case WM_SETCURSOR:
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      case WM_MOUSEMOVE:
+        web ? form->LabWebMouseMove() : form->LabMailMouseMove();
+        return 0;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        form->pressed_ = control;
+        ::SetCapture(control);
+        return 0;
+      case WM_LBUTTONUP: {
+        if (form->pressed_ != control) return 0;
+        form->pressed_ = nullptr;
+        ::ReleaseCapture();
+        RECT area;
+        ::GetClientRect(control, &area);
+        const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        if (::PtInRect(&area, at)) web ? form->LabWebClick() : form->LabMailClick();
+        return 0;
+      }
+      case WM_CAPTURECHANGED:
+        form->pressed_ = nullptr;
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& error) {
+    ShowErrorDisplay(error.what());
+    return 0;
+  } catch (...) {
+    ShowErrorDisplay({});
+    return 0;
+  }
+  return ::DefSubclassProc(control, message, wparam, lparam);
+}
+
+void TFrmAbout::Button1Click() { closed_ = true; }
+
+void TFrmAbout::FormMouseMove() { Repaint(hover_.OverFreeArea()); }
+
+void TFrmAbout::LabWebMouseMove() { Repaint(hover_.OverLink(logic::AboutLink::kWeb)); }
+
+void TFrmAbout::LabMailMouseMove() { Repaint(hover_.OverLink(logic::AboutLink::kMail)); }
+
+void TFrmAbout::Repaint(bool changed) {
+  if (!changed) return;
+  ::InvalidateRect(LabMail, nullptr, TRUE);
+  ::InvalidateRect(LabWeb, nullptr, TRUE);
+}
+
+void TFrmAbout::LabWebClick() { OpenLink(logic::AboutLink::kWeb, LabWeb); }
+
+void TFrmAbout::LabMailClick() { OpenLink(logic::AboutLink::kMail, LabMail); }
+
+void TFrmAbout::OpenLink(logic::AboutLink link, HWND label) {
+  const std::wstring target =
+      WideFromUtf8(logic::LinkTarget(link, Utf8FromWide(WindowText(label))));
+  // Whether a browser opened is not this window's business.
+  (void)::ShellExecuteW(window_, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void TFrmAbout::Button2Click() {
+  ShowOwnedNotice(window_, WideFromUtf8(logic::HelpText()), WideFromUtf8(logic::kHelpCaption),
+                  NoticeIcon::kInformation);
+}
+
+}  // namespace guishudi::ui::win32

@@ -1,0 +1,70 @@
+// The About window as a native Windows window: the program's short title,
+// who made it and when, the maker's contact lines (two of them links), a
+// help text on demand. Its decisions are shared with the Qt window
+// (ui/logic/about_logic.h).
+#pragma once
+
+#include <windows.h>
+
+#include "ui/logic/about_logic.h"
+#include "ui/win32/WinLook.h"
+
+namespace guishudi::ui::win32 {
+
+class TFrmAbout {
+ public:
+  // owner is disabled while the window is open, as a modal window's is.
+  TFrmAbout(HINSTANCE instance, HWND owner);
+  ~TFrmAbout();
+  TFrmAbout(const TFrmAbout&) = delete;
+  TFrmAbout& operator=(const TFrmAbout&) = delete;
+
+  // Shows the window and returns when it is closed.
+  void ShowModal();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR id, DWORD_PTR data);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  void Button1Click();
+  void FormMouseMove();
+  void LabWebMouseMove();
+  void LabMailMouseMove();
+  void LabWebClick();
+  void LabMailClick();
+  void Button2Click();
+
+  void CreateControls();
+  void UseDpi(UINT dpi);
+  void DrawPanel(const DRAWITEMSTRUCT& item);
+  void OpenLink(logic::AboutLink link, HWND label);
+  void Repaint(bool changed);
+
+  HINSTANCE instance_;
+  HWND owner_;
+  HWND window_ = nullptr;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  bool closed_ = false;
+
+  HWND Panel1 = nullptr;
+  HWND StaticText1 = nullptr;
+  HWND StaticText2 = nullptr;
+  HWND StaticText3 = nullptr;
+  HWND LabQQ = nullptr;
+  HWND LabMail = nullptr;
+  HWND LabWeb = nullptr;
+  HWND Button1 = nullptr;
+  HWND Button2 = nullptr;
+  HWND focus_ = nullptr;
+  // The link label the left button went down on, clicked when it comes up
+  // over the same label.
+  HWND pressed_ = nullptr;
+
+  Font window_font_;
+  Font panel_font_;
+  logic::AboutHover hover_;
+};
+
+}  // namespace guishudi::ui::win32
