@@ -9,7 +9,7 @@
 # Windows: the mingw-w64 compiler with POSIX threads (the default one has no
 # std::thread), GoogleTest's sources to build for it, wine to run what it
 # makes, the zh_CN.UTF-8 locale without which wine garbles Chinese
-# arguments, and zip for the package. The Windows window: rsvg-convert and
+# arguments, zip and unzip for the package. The Windows window: rsvg-convert and
 # icotool make its icons from the SVG drawings; wine's own fonts draw its
 # title bar's buttons; Xvfb, xdotool, xclip and ImageMagick's import run,
 # drive, read back and photograph it in the smoke test.
@@ -19,7 +19,7 @@ GUISHUDI_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev
   fonts-noto-cjk qt6-translations-l10n
-  g++-mingw-w64-x86-64-posix googletest wine wine64 locales zip
+  g++-mingw-w64-x86-64-posix googletest wine wine64 locales zip unzip
   librsvg2-bin icoutils fonts-wine xvfb xdotool xclip imagemagick
 )
 

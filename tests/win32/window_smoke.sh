@@ -67,6 +67,11 @@ if [[ ! -f "${WINEPREFIX}/system.reg" ]]; then
   echo "Making the wine prefix ${WINEPREFIX}"
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 fi
+# Debian's wine does not look for its own fonts where fonts-wine puts them;
+# without Marlett the title bar's buttons show letters.
+if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
+  cp /usr/share/wine/fonts/marlett.ttf "${WINEPREFIX}/drive_c/windows/Fonts/"
+fi
 
 # Visible windows titled exactly $1, one id a line.
 windows_titled() {
@@ -209,6 +214,8 @@ wait_gone "${main}"
 echo "ok"
 
 echo "--- a screenshot with the title bar, as wine draws it"
+# The database given, not the sample's conversion.
+cp "${bin_dir}/address.dat" "${work}/app/"
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
 start_program
 framed=$(wait_new_window "${title}")
