@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/query.h"
+#include "core/query/query.h"
 #include "ui/win32/UntAbout.h"
 #include "ui/win32/WinText.h"
 #include "ui/win32/resources.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/file.h"
+#include "core/file/file.h"
 #include "ui/logic/main_logic.h"
 #include "ui/logic/main_view.h"
 #include "ui/win32/WinLook.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/notice.h"
+#include "core/format/notice.h"
 
 namespace guishudi::ui::win32 {
 
