@@ -5,8 +5,9 @@
 #   - a number typed and 查询 clicked fill the memo with exactly the text
 #     the Linux program gives for the same number and database (read back
 #     through the clipboard, which wine shares with X);
-#   - the About window opens from its button, Esc leaves it open (it has no
-#     cancel button), Enter on its focused 确定 closes it;
+#   - the About window opens from its button, its e-mail link turns white
+#     under the pointer and back over the free area, Esc leaves it open (it
+#     has no cancel button), Enter on its focused 确定 closes it;
 #   - a second copy started meanwhile says the database is in use;
 #   - the convert button, both questions answered Yes, rebuilds address.dat
 #     from the sample sources byte for byte as the Linux program does;
@@ -109,6 +110,11 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# The colour of a pixel of a window's client area, as ImageMagick names it.
+pixel() {
+  import -window "$1" png:- | convert png:- -format "%[pixel:p{$2,$3}]" info:
+}
+
 clipboard() {
   xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true
 }
@@ -168,12 +174,21 @@ done
 echo "--- the About window"
 click "${main}" 56 22            # 关于软件
 about=$(wait_new_window '关于软件')
+# The e-mail link turns white under the pointer and back over the free area.
+xdotool mousemove --window "${about}" 60 166
+sleep 0.5
+lit=$(pixel "${about}" 9 159)
+xdotool mousemove --window "${about}" 200 140
+sleep 0.5
+unlit=$(pixel "${about}" 9 159)
+[[ "${lit}" == "srgb(255,255,255)" && "${unlit}" != "${lit}" ]] ||
+  fail "the e-mail link's hover colour: ${lit} under the pointer, ${unlit} after"
 xdotool key Escape
 sleep 0.7
 xwininfo -id "${about}" 2>/dev/null | grep -q IsViewable || fail "Esc closed the About window"
 xdotool key Return               # 确定 has the focus
 wait_gone "${about}"
-echo "ok: Esc left it open, Enter on 确定 closed it"
+echo "ok: the e-mail link lit under the pointer; Esc left the window open, Enter on 确定 closed it"
 
 echo "--- a second copy"
 start_program

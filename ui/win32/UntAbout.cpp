@@ -158,22 +158,14 @@ LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // pointer's moves over itself.
       FormMouseMove();
       return 0;
-    case WM_DRAWITEM:
-      DrawPanel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
-      return TRUE;
-    case WM_CTLCOLORSTATIC: {
-      HWND control = reinterpret_cast<HWND>(lparam);
-      const bool mail = control == LabMail;
-      if (mail || control == LabWeb) {
-        // The label paints its whole rectangle, not only behind its text.
-        const bool lit = hover_.Lit(mail ? logic::AboutLink::kMail : logic::AboutLink::kWeb);
-        HDC dc = reinterpret_cast<HDC>(wparam);
-        ::SetTextColor(dc, RGB(0, 0, 0xFF));
-        ::SetBkColor(dc, lit ? RGB(0xFF, 0xFF, 0xFF) : ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(lit ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))
-                                             : ::GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item.hwndItem == Panel1) {
+        DrawPanel(item);
+      } else {
+        DrawLink(item);
       }
-      break;
+      return TRUE;
     }
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
@@ -215,10 +207,12 @@ void TFrmAbout::CreateControls() {
                             SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kStaticText3);
   LabQQ = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::QqLine()),
                       SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kLabQQ);
+  // The links paint themselves: the whole rectangle changes colour on
+  // hover, not only behind the text.
   LabMail = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::MailLine()),
-                        SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kLabMail);
+                        SS_OWNERDRAW | SS_NOTIFY, kLabMail);
   LabWeb = MakeControl(window_, WC_STATICW, WideFromUtf8(logic::WebLine()),
-                       SS_LEFT | SS_NOTIFY | SS_NOPREFIX, kLabWeb);
+                       SS_OWNERDRAW | SS_NOTIFY, kLabWeb);
   // Tab order: 确定 before 帮助.
   Button1 = MakeControl(window_, WC_BUTTONW, L"确定", WS_TABSTOP | BS_PUSHBUTTON, kButton1);
   Button2 = MakeControl(window_, WC_BUTTONW, L"帮助", WS_TABSTOP | BS_PUSHBUTTON, kButton2);
@@ -275,6 +269,22 @@ void TFrmAbout::DrawPanel(const DRAWITEMSTRUCT& item) {
   const std::wstring caption = WindowText(item.hwndItem);
   ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &area,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(item.hDC, old);
+}
+
+void TFrmAbout::DrawLink(const DRAWITEMSTRUCT& item) {
+  const bool lit =
+      hover_.Lit(item.hwndItem == LabMail ? logic::AboutLink::kMail : logic::AboutLink::kWeb);
+  RECT area = item.rcItem;
+  ::FillRect(
+      item.hDC, &area,
+      lit ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)) : ::GetSysColorBrush(COLOR_BTNFACE));
+  const HGDIOBJ old = ::SelectObject(item.hDC, window_font_.get());
+  ::SetTextColor(item.hDC, RGB(0, 0, 0xFF));
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  const std::wstring text = WindowText(item.hwndItem);
+  ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   ::SelectObject(item.hDC, old);
 }
 

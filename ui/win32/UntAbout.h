@@ -39,6 +39,7 @@ class TFrmAbout {
   void CreateControls();
   void UseDpi(UINT dpi);
   void DrawPanel(const DRAWITEMSTRUCT& item);
+  void DrawLink(const DRAWITEMSTRUCT& item);
   void OpenLink(logic::AboutLink link, HWND label);
   void Repaint(bool changed);
 
