@@ -5,6 +5,7 @@
 #   - a number typed and 查询 clicked fill the memo with exactly the text
 #     the Linux program gives for the same number and database (read back
 #     through the clipboard, which wine shares with X);
+#   - the input field refuses a hundredth digit;
 #   - the About window opens from its button, its e-mail link turns white
 #     under the pointer and back over the free area, Esc leaves it open (it
 #     has no cancel button), Enter on its focused 确定 closes it;
@@ -170,6 +171,17 @@ for query in "${number}" "${sample_number}"; do
   echo "ok: the memo holds the Linux program's answer for ${query}:"
   sed 's/^/    /' <<<"${shown}"
 done
+
+echo "--- the input's limit"
+click "${main}" 212 54
+xdotool key End shift+Home BackSpace
+xdotool type --delay 5 "$(printf '1%.0s' $(seq 1 100))"
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+kept=$(clipboard)
+[[ "${kept}" == "$(printf '1%.0s' $(seq 1 99))" ]] ||
+  fail "the input field took ${#kept} digits of 100, not 99"
+echo "ok: the input field refused the hundredth digit"
 
 echo "--- the About window"
 click "${main}" 56 22            # 关于软件
