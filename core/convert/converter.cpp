@@ -64,7 +64,8 @@ std::string IndexBytes(const PrefixSource& prefixes) {
   std::string bytes(first_text, '\0');
   char* p = bytes.data();
   EncodeFixed32(p, static_cast<std::int32_t>(count));
-  EncodeFixed32(p + 4, static_cast<std::int32_t>(first_text + prefixes.texts.size()));
+  EncodeFixed32(p + format::kRegionOffsetOffset,
+                static_cast<std::int32_t>(first_text + prefixes.texts.size()));
   std::uint32_t start = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     EncodeFixed32(p + format::IndexEntryOffset(i), static_cast<std::int32_t>(first_text + start));
@@ -115,7 +116,7 @@ std::optional<Failure> CopyPrefixTexts(const OutputFile& scratch, OutputFile& te
 
 // M and the region records.
 std::optional<Failure> WriteRegionSection(OutputFile& temp, const RegionSource& regions) {
-  std::array<char, 4> region_count{};
+  std::array<char, format::kRegionCountSize> region_count{};
   EncodeFixed32(region_count.data(), regions.count);
   if (auto f = On(files::kDatabaseTemp, temp.Append({region_count.data(), region_count.size()}))) {
     return f;

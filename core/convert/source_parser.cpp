@@ -110,7 +110,7 @@ Header ReadPrefixHeader(std::string_view line, std::int32_t max_count,
 // The prefix field of "address_ext.txt": exactly seven digits, within the
 // blocks of the extension.
 std::optional<std::int32_t> ExtensionPrefix(std::string_view field) {
-  if (field.size() != 7) return std::nullopt;
+  if (field.size() != format::kPrefixDigits) return std::nullopt;
   std::int32_t prefix = 0;
   for (const char c : field) {
     if (c < '0' || c > '9') return std::nullopt;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/convert/address_encoder.h"
 #include "core/convert/source_fault.h"
 #include "core/convert/source_reader.h"
 #include "core/format/address_extension.h"

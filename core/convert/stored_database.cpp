@@ -17,7 +17,9 @@ StoredDatabase Damaged() {
 
 // The number at offset, or nothing when it lies past the end of bytes.
 std::optional<std::int64_t> Fixed32At(std::string_view bytes, std::int64_t offset) {
-  if (offset < 0 || offset + 4 > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
+  if (offset < 0 ||
+      offset + static_cast<std::int64_t>(kFixed32Size) > static_cast<std::int64_t>(bytes.size()))
+    return std::nullopt;
   return DecodeFixed32(bytes.data() + offset);
 }
 
@@ -94,7 +96,8 @@ StoredDatabase ParseStoredDatabase(std::string bytes_in) {
     return Damaged();
   }
   const std::int64_t first_text = format::FirstPrefixTextOffset(*count);
-  if (first_text > size || *region_offset < first_text || *region_offset + 4 > size) {
+  constexpr auto kCountSize = static_cast<std::int64_t>(format::kRegionCountSize);
+  if (first_text > size || *region_offset < first_text || *region_offset + kCountSize > size) {
     return Damaged();
   }
   db.prefix_count = static_cast<std::int32_t>(*count);
@@ -114,7 +117,7 @@ StoredDatabase ParseStoredDatabase(std::string bytes_in) {
   const std::int64_t extension = format::ExtensionStart(*region_offset, records);
   if (extension > size) return Damaged();
   db.region_count = static_cast<std::int32_t>(records);
-  db.region_records_start = *region_offset + 4;
+  db.region_records_start = *region_offset + kCountSize;
   if (!CheckExtension(bytes, extension, db)) return Damaged();
   db.status = FileError::kOk;
   return db;

@@ -37,12 +37,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "core/format/address_format.h"
 
@@ -85,7 +82,8 @@ constexpr std::optional<ExtensionSlot> ExtensionSlotOf(std::int32_t prefix) {
 
 // E, where the extension starts: just past the last region record.
 constexpr std::int64_t ExtensionStart(std::int64_t region_offset, std::int64_t record_count) {
-  return region_offset + 4 + static_cast<std::int64_t>(kRegionRecordSize) * record_count;
+  return region_offset + static_cast<std::int64_t>(kRegionCountSize) +
+         static_cast<std::int64_t>(kRegionRecordSize) * record_count;
 }
 
 // Offsets of the directory entry of a page and of a prefix's entry in its
@@ -114,33 +112,5 @@ enum class ExtensionHeaderKind {
 // 1 + kMaxPrefixTextSize of them, fewer only where the file ends. Nothing
 // when the record is longer than the reading area or runs past those bytes.
 [[nodiscard]] std::optional<PrefixText> DecodeTextRecord(std::string_view bytes);
-
-// Builds the extension from the stored prefix texts, one prefix at a time.
-class ExtensionBuilder {
- public:
-  ExtensionBuilder();
-
-  // Records the stored text of one prefix. REQUIRES: ExtensionSlotOf(prefix)
-  // holds, each prefix is added once, and stored_text.size() <=
-  // kMaxPrefixTextSize.
-  void Add(std::int32_t prefix, std::string_view stored_text);
-
-  // The bytes of the extension when it starts at offset `start` of the
-  // file. REQUIRES: start + the result's size fits a 32-bit offset.
-  [[nodiscard]] std::string Encode(std::int64_t start) const;
-
- private:
-  // For each prefix, in slot order: 1 + where its record starts in
-  // records_, or 0 when it is unknown.
-  std::vector<std::uint32_t> entries_;
-  std::string records_;  // the distinct text records, back to back
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> record_of_text_;
-};
 
 }  // namespace guishudi::format

@@ -1,8 +1,5 @@
 #include "core/format/address_format.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "core/format/little_endian.h"
 
 namespace guishudi::format {
@@ -30,35 +27,9 @@ PrefixText DecodePrefixText(std::string_view area) {
   return decoded;
 }
 
-void AppendPrefixText(std::string& dst, std::optional<std::string_view> place_name,
-                      std::optional<std::string_view> card_type) {
-  if (place_name) {
-    dst.append(*place_name);
-    dst.push_back('\0');
-  } else {
-    dst.append(2, '\0');
-  }
-  if (card_type) {
-    dst.append(*card_type);
-  } else {
-    dst.push_back('\0');
-  }
-}
-
 RegionRecord DecodeRegionRecord(const char* src) {
   const RegionView view = ViewRegionRecord(src);
   return {std::string(view.province), std::string(view.city), view.postcode, view.area_code};
-}
-
-void EncodeRegionRecord(char* dst, std::string_view province, std::string_view city,
-                        std::int32_t postcode, std::int16_t area_code) {
-  std::memset(dst, 0, kRegionRecordSize);
-  // std::copy, not memcpy: an empty name may come as a view with no data
-  // pointer at all, which memcpy must not be given even for zero bytes.
-  std::copy(province.begin(), province.end(), dst);
-  std::copy(city.begin(), city.end(), dst + province.size() + 1);
-  EncodeFixed32(dst + kPostcodeOffset, postcode);
-  EncodeFixed16(dst + kAreaCodeOffset, area_code);
 }
 
 }  // namespace guishudi::format

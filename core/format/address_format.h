@@ -44,6 +44,9 @@ inline constexpr std::int64_t kRegionOffsetOffset = 4;
 inline constexpr std::int64_t kPrefixIndexOffset = 8;
 inline constexpr std::int64_t kIndexEntrySize = 4;
 
+// A mobile number is looked up by its first seven digits, its prefix.
+inline constexpr std::size_t kPrefixDigits = 7;
+
 // Prefix texts are read into a zero-filled area of this size, so one holds
 // at most kMaxPrefixTextSize bytes and always ends in a zero byte.
 inline constexpr std::size_t kPrefixReadAreaSize = 100;
@@ -158,11 +161,6 @@ struct PrefixText {
 // one zero byte (the zero-filled read area guarantees it).
 PrefixText DecodePrefixText(std::string_view area);
 
-// Appends the stored form of a prefix text to dst; nothing stands for
-// "unknown". The caller keeps the result within kMaxPrefixTextSize.
-void AppendPrefixText(std::string& dst, std::optional<std::string_view> place_name,
-                      std::optional<std::string_view> card_type);
-
 struct RegionRecord {
   std::string province;
   std::string city;
@@ -197,11 +195,5 @@ inline RegionView ViewRegionRecord(const char* src) {
   view.area_code = DecodeFixed16(src + kAreaCodeOffset);
   return view;
 }
-
-// Encodes one record with zero-filled gaps. REQUIRES: dst holds
-// kRegionRecordSize bytes, province.size() + city.size() <=
-// kMaxProvinceAndCitySize.
-void EncodeRegionRecord(char* dst, std::string_view province, std::string_view city,
-                        std::int32_t postcode, std::int16_t area_code);
 
 }  // namespace guishudi::format

@@ -5,9 +5,14 @@
 // bounds once, at the edge of the buffer they hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace guishudi {
+
+// The widths of the two numbers, in bytes.
+inline constexpr std::size_t kFixed32Size = 4;
+inline constexpr std::size_t kFixed16Size = 2;
 
 inline void EncodeFixed32(char* dst, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);

@@ -81,7 +81,7 @@ FileError ReadExactly(const DataFile& db, std::int64_t offset, std::span<char> o
 }
 
 FileError ReadFixed32At(const DataFile& db, std::int64_t offset, std::int32_t& value) {
-  std::array<char, 4> bytes{};
+  std::array<char, kFixed32Size> bytes{};
   const FileError error = ReadExactly(db, offset, bytes);
   if (error.ok()) value = DecodeFixed32(bytes.data());
   return error;
@@ -167,7 +167,7 @@ RegionSection ReadRegionSection(const DataFile& db) {
 std::optional<std::int64_t> RegionSectionBytes(const DataFile& db) {
   // Room for the count alone: the records are checked against the file's
   // size, not read.
-  std::array<char, 4> count{};
+  std::array<char, format::kRegionCountSize> count{};
   const RegionPlace place = LocateRegionSection(db, count);
   if (!place.status.ok()) return std::nullopt;
   return place.count * static_cast<std::int64_t>(format::kRegionRecordSize);

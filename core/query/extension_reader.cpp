@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/format/address_extension.h"
 
@@ -108,14 +109,14 @@ ExtensionProbe ProbeExtension(const DataFile& db) {
   return {header.status, header.present};
 }
 
-ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
+PrefixRead ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
   const std::optional<format::ExtensionSlot> slot = format::ExtensionSlotOf(prefix);
-  const ExtensionLookup damaged{FileError::kDamaged, false, {}};
+  const PrefixRead damaged{FileError::kDamaged, false, {}};
   if (!slot) return damaged;
   Header header;
   ReadHeader(db, header);
   if (!header.status.ok() || !header.present) return {header.status, header.present, {}};
-  const ExtensionLookup known_nothing{FileError::kOk, true, {}};
+  const PrefixRead known_nothing{FileError::kOk, true, {}};
 
   const std::int32_t page = format::PageOffset(header.bytes, slot->page);
   if (page == 0) return known_nothing;  // a page of unknown prefixes
@@ -136,6 +137,14 @@ ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
       format::DecodeTextRecord(std::string_view(bytes.data(), n));
   if (!text) return damaged;
   return {FileError::kOk, true, *text};
+}
+
+PrefixRead ReadMobilePrefix(const DataFile& db, std::int32_t prefix) {
+  if (const std::optional<std::int32_t> entry = format::PrefixEntry(prefix)) {
+    PrefixLookup found = ReadPrefixText(db, *entry);
+    return {found.status, true, std::move(found.text)};
+  }
+  return ReadExtensionPrefix(db, prefix);
 }
 
 }  // namespace guishudi

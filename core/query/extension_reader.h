@@ -26,16 +26,26 @@ struct ExtensionProbe {
 // header, the first time; none while the file keeps their note.
 [[nodiscard]] ExtensionProbe ProbeExtension(const DataFile& db);
 
-struct ExtensionLookup {
+// A prefix's place and card type, read from whichever part of the file
+// holds its block.
+struct PrefixRead {
   ReadStatus status;        // as for ExtensionProbe
-  bool present = false;     // as for ExtensionProbe
-  format::PrefixText text;  // both unknown unless the extension is present
+  bool present = false;     // whether the file has the part that holds the prefix
+  format::PrefixText text;  // both unknown unless that part is present
 };
 
 // Reads the place and card type of a prefix of format::kExtensionBlocks:
 // what ProbeExtension reads, then the prefix's page entry and its text
 // record. A prefix the extension does not list is unknown.
 // REQUIRES: format::ExtensionSlotOf(prefix) holds.
-[[nodiscard]] ExtensionLookup ReadExtensionPrefix(const DataFile& db, std::int32_t prefix);
+[[nodiscard]] PrefixRead ReadExtensionPrefix(const DataFile& db, std::int32_t prefix);
+
+// The place and card type of a prefix of any block, whichever part of the
+// file holds it: the prefix index for format::kMobileBlocks, the extension
+// for format::kExtensionBlocks. present is false only for a prefix of the
+// extension's blocks in a file without the extension.
+// REQUIRES: format::PrefixEntry(prefix) or format::ExtensionSlotOf(prefix)
+// holds.
+[[nodiscard]] PrefixRead ReadMobilePrefix(const DataFile& db, std::int32_t prefix);
 
 }  // namespace guishudi

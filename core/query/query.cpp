@@ -101,24 +101,6 @@ PlaceResult MakeMobilePlace(format::PrefixText text, bool strict) {
       MobilePlace{std::move(text), std::move(query), std::move(lines)});
 }
 
-// The text of a prefix of any block, from the index or from the extension;
-// not present for a prefix of the extension's blocks in a file without it.
-// REQUIRES: PrefixSlot(prefix) holds.
-struct PrefixRead {
-  ReadStatus status;
-  bool present = true;
-  format::PrefixText text;
-};
-
-PrefixRead ReadPrefix(const DataFile& db, std::int32_t prefix) {
-  if (const auto entry = format::PrefixEntry(prefix)) {
-    PrefixLookup found = ReadPrefixText(db, *entry);
-    return {found.status, true, std::move(found.text)};
-  }
-  ExtensionLookup found = ReadExtensionPrefix(db, prefix);
-  return {found.status, found.present, std::move(found.text)};
-}
-
 // Where a session keeps the place of a prefix: at its index entry, or,
 // after all of those, at its number in the extension's blocks; nothing for
 // a prefix of no block.
@@ -148,7 +130,7 @@ class FreshRegions {
   Found Postcode(std::int32_t postcode) { return Fresh(SearchPostcode(db_, postcode)); }
   Found AreaCode(std::int32_t area_code) { return Fresh(SearchAreaCode(db_, area_code)); }
   MobileFound Mobile(std::int32_t /*slot*/, std::int32_t prefix, bool strict) {
-    PrefixRead read = ReadPrefix(db_, prefix);
+    PrefixRead read = ReadMobilePrefix(db_, prefix);
     if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
     PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
     Found regions = Place(place->query);
@@ -169,10 +151,10 @@ template <typename Regions>
 QueryAnswer LookUpMobile(const DataFile& db, Regions& regions, std::string_view input,
                          bool strict) {
   const std::string_view number = Trim(input);
-  if (number.size() < 7) {
+  if (number.size() < format::kPrefixDigits) {
     return Noticed({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
   }
-  const std::int32_t prefix = ReadIntegerOr(number.substr(0, 7), 0);
+  const std::int32_t prefix = ReadIntegerOr(number.substr(0, format::kPrefixDigits), 0);
   const std::optional<std::int32_t> slot = PrefixSlot(prefix);
   if (!slot) {
     // Outside every block: the notice names the blocks this file answers.
@@ -362,7 +344,7 @@ class QuerySession::Regions {
     const auto slot = static_cast<std::size_t>(prefix_slot);
     if (slot < ids.size() && ids[slot] != 0) return KeptPlace(ids[slot]);
 
-    PrefixRead read = ReadPrefix(db_, prefix);
+    PrefixRead read = ReadMobilePrefix(db_, prefix);
     if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
     PlaceKey(read.text, strict, key_);
     if (const std::uint32_t found = place_ids_.Find(key_); found != 0) {

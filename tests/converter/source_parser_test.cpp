@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/convert/address_encoder.h"
 #include "core/convert/source_lines.h"
 #include "core/convert/source_reader.h"
 #include "core/format/address_format.h"

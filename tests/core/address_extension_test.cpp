@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/convert/address_encoder.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

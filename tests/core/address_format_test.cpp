@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/convert/address_encoder.h"
 #include "core/query/region_search.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/region_records.h"
