@@ -66,8 +66,8 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   line.regions = answer.regions;
   // What no session keeps lives with its line until it is written.
   if (answer.regions.held()) {
-    filling_.held_bytes += answer.regions->text.capacity() +
-                           answer.regions->records.capacity() * sizeof(format::RegionRecord);
+    filling_.held_bytes +=
+        answer.regions->text.capacity() + answer.regions->records.capacity_bytes();
   }
   if (answer.place.held()) {
     filling_.held_bytes += sizeof(MobilePlace) + answer.place->lines.capacity();

@@ -1,5 +1,6 @@
 // --format csv: a header, then one row a line, RFC 4180, in UTF-8 with a
 // byte-order mark (what spreadsheets need to read it as UTF-8) or in GBK.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,15 +38,19 @@ class DistinctJoin {
     if (before != 0) joined_ += ';';
     const std::size_t at = joined_.size();
     append(joined_);
-    if (!seen_.insert({at, joined_.size() - at}).second) joined_.resize(before);
+    const Span span{static_cast<std::uint32_t>(at),
+                    static_cast<std::uint32_t>(joined_.size() - at)};
+    if (!seen_.insert(span).second) joined_.resize(before);
   }
 
   [[nodiscard]] const std::string& joined() const { return joined_; }
 
  private:
+  // Offsets of 32 bits keep a set's entry small; a field of 4 GiB cannot
+  // come of 100000 regions.
   struct Span {
-    std::size_t at;
-    std::size_t size;
+    std::uint32_t at;
+    std::uint32_t size;
   };
   struct Hash {
     const std::string* text;
@@ -140,8 +145,10 @@ class CsvWriter final : public AnswerWriter {
     Input(row, input);
     {
       DistinctJoin names;
-      for (const format::RegionRecord& record : answer.regions->records) {
-        names.Add([&](std::string& to) { StoredLossy(record.province + record.city, to); });
+      std::string name;
+      for (const format::RegionView record : answer.regions->records) {
+        name.assign(record.province).append(record.city);
+        names.Add([&](std::string& to) { StoredLossy(name, to); });
       }
       AppendCsvField(row.At(CsvColumn::kPlace), names.joined());
     }
@@ -185,16 +192,16 @@ class CsvWriter final : public AnswerWriter {
 
   // Each column made and written before the next is begun, so that only
   // one set of what was met is held at a time.
-  void AppendCodes(CsvRow& row, const std::vector<format::RegionRecord>& records) {
+  void AppendCodes(CsvRow& row, const FoundRegions& records) {
     {
       DistinctJoin postcodes;
-      for (const format::RegionRecord& record : records) {
+      for (const format::RegionView record : records) {
         postcodes.Add([&](std::string& to) { AppendPostcode(to, record.postcode); });
       }
       AppendCsvField(row.At(CsvColumn::kPostcodes), postcodes.joined());
     }
     DistinctJoin area_codes;
-    for (const format::RegionRecord& record : records) {
+    for (const format::RegionView record : records) {
       area_codes.Add([&](std::string& to) { AppendAreaCode(to, record.area_code); });
     }
     AppendCsvField(row.At(CsvColumn::kAreaCodes), area_codes.joined());

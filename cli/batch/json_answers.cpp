@@ -212,10 +212,12 @@ class JsonWriter final : public AnswerWriter {
     End(row, std::nullopt);
   }
 
-  void AppendRegions(std::string& out, const std::vector<format::RegionRecord>& records) {
+  void AppendRegions(std::string& out, const FoundRegions& records) {
     out += '[';
-    for (const format::RegionRecord& record : records) {
-      if (&record != records.data()) out.append(", "sv);
+    bool first = true;
+    for (const format::RegionView record : records) {
+      if (!first) out.append(", "sv);
+      first = false;
       JsonRow region(out, region_);
       std::string name;
       texts_.AppendUtf8Lossy(record.province, name);

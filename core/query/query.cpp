@@ -210,12 +210,8 @@ constexpr std::size_t kNodeBytes = 64;
 constexpr std::size_t kSharedBytes = 32;
 
 std::size_t KeptBytesOf(const RegionSearch& search) {
-  std::size_t bytes = sizeof(RegionSearch) + kSharedBytes + HeapBytes(search.text) +
-                      search.records.capacity() * sizeof(format::RegionRecord) + 16;
-  for (const format::RegionRecord& record : search.records) {
-    bytes += HeapBytes(record.province) + HeapBytes(record.city);
-  }
-  return bytes;
+  return sizeof(RegionSearch) + kSharedBytes + HeapBytes(search.text) +
+         search.records.capacity_bytes() + 16;
 }
 
 std::size_t KeptBytesOf(const MobilePlace& place) {

@@ -419,14 +419,14 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhateverTheInput) {
 #endif
   constexpr long kBoundKb = 64 * 1024;
 
-  // 4000 places of 60 regions each: every answer keeps some 10 KB, more
+  // 4000 places of 150 regions each: every answer keeps some 10 KB, more
   // than the bounds hold after 2000 of them.
   std::vector<test::Prefix> prefixes;
   for (int i = 0; i < 4000; ++i) {
     prefixes.push_back({Gbk("福建") + std::to_string(i), Gbk("全球通")});
   }
   std::vector<test::Region> regions;
-  for (int i = 0; i < 60; ++i) regions.push_back({Gbk("福建"), "", 350000 + i, 591});
+  for (int i = 0; i < 150; ++i) regions.push_back({Gbk("福建"), "", 350000 + i, 591});
   test::WriteFile(dir_.File("address.dat"), test::BuildDatabase(prefixes, regions));
 
   const auto lines = [&](std::string_view name, int count, const auto& line) {

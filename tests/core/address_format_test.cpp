@@ -227,6 +227,8 @@ TEST(AddressFormatTest, RegionLineFormat) {
   };
   const Case cases[] = {
       {"whole line", 1, "福建", "福州", 350000, 591, "1：福建福州 邮编：350000 区号：0591\r\n"},
+      {"the last line a file may have", 100000, "内蒙古", "锡林郭勒盟", 26000, 479,
+       "100000：内蒙古锡林郭勒盟 邮编：026000 区号：0479\r\n"},
       {"empty city, two-digit area code", 12, "北京", "", 100000, 10,
        "12：北京 邮编：100000 区号：010\r\n"},
       {"postcode 010000 keeps its zero", 3, "内蒙古", "呼和浩特", 10000, 471,
@@ -247,6 +249,8 @@ TEST(AddressFormatTest, RegionLineFormat) {
     std::string out = "kept";
     AppendRegionLine(out, c.n, test::ViewOf(record));
     EXPECT_TRUE(test::SameGbk(out, "kept" + Gbk(c.expected)));
+    // A search makes room for its lines by this count before it writes them.
+    EXPECT_EQ(RegionLineSize(c.n, test::ViewOf(record)), out.size() - 4);
   }
 }
 
