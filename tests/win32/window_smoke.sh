@@ -12,7 +12,8 @@
 #   - a second copy started meanwhile says the database is in use;
 #   - the convert button, both questions answered Yes, rebuilds address.dat
 #     from the sample sources byte for byte as the Linux program does;
-#   - a screenshot of the window with its title bar is written.
+#   - a screenshot of the window with its title bar is written;
+#   - at 144 dots per inch the window is half as large again.
 #
 # Usage: window_smoke.sh WINDOWS_BIN_DIR LINUX_CLI SAMPLE_DIR OUT_DIR
 # WINDOWS_BIN_DIR holds guishudi.exe and address.dat; LINUX_CLI is the
@@ -69,6 +70,10 @@ if [[ ! -f "${WINEPREFIX}/system.reg" ]]; then
   echo "Making the wine prefix ${WINEPREFIX}"
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 fi
+# What an earlier run that stopped half-way may have left set.
+wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Decorated /f >/dev/null 2>&1 || true
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+wineserver -k 2>/dev/null || true
 # Debian's wine does not look for its own fonts where fonts-wine puts them;
 # without Marlett the title bar's buttons show letters.
 if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
@@ -257,4 +262,21 @@ xdotool windowfocus --sync "${framed}" key alt+F4
 wait_gone "${framed}"
 wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Decorated /f >/dev/null 2>&1
 echo "wrote ${out_dir}/guishudi-window.png"
+
+echo "--- at 144 dots per inch"
+# The windows scale themselves to the monitor: a 390 x 359 client area at
+# 96 dpi is 585 x 539 at 144 (359 * 1.5 rounded).
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+start_program
+scaled=$(wait_new_window "${title}")
+geometry=$(xwininfo -id "${scaled}")
+width=$(awk '/Width:/ {print $2}' <<<"${geometry}")
+height=$(awk '/Height:/ {print $2}' <<<"${geometry}")
+xdotool windowfocus --sync "${scaled}" key alt+F4
+wait_gone "${scaled}"
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+[[ "${width}x${height}" == "585x539" ]] || fail "client area ${width}x${height} at 144 dpi, not 585x539"
+echo "ok: client area ${width}x${height}"
 echo "window smoke test passed"
