@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -126,8 +127,13 @@ PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
   return {FileError::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};
 }
 
-ReadStatus ScanRegionBlocks(const DataFile& db,
-                            const std::function<void(std::string_view)>& visit) {
+namespace {
+
+// The scan behind ScanRegionBlocks and ReadRegionSection: finds the section,
+// then, unless its records take more than max_bytes (too_large), visits
+// every block of them.
+ReadStatus ScanBlocks(const DataFile& db, std::size_t max_bytes,
+                      const std::function<void(std::string_view)>& visit, bool& too_large) {
   // Left uninitialised: every byte looked at is first read from the file.
   constexpr std::size_t kBlockBytes = kRegionRecordsPerBlock * format::kRegionRecordSize;
   const auto buffer =
@@ -135,6 +141,12 @@ ReadStatus ScanRegionBlocks(const DataFile& db,
   const RegionPlace place =
       LocateRegionSection(db, std::span(buffer.get(), format::kRegionCountSize + kBlockBytes));
   if (!place.status.ok()) return place.status;
+  if (place.count * static_cast<std::int64_t>(format::kRegionRecordSize) >
+      static_cast<std::int64_t>(std::min<std::size_t>(
+          max_bytes, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())))) {
+    too_large = true;
+    return FileError::kOk;
+  }
 
   if (place.count > 0)
     visit(std::string_view(buffer.get() + format::kRegionCountSize, place.first_block_bytes));
@@ -156,21 +168,21 @@ ReadStatus ScanRegionBlocks(const DataFile& db,
   return FileError::kOk;
 }
 
-RegionSection ReadRegionSection(const DataFile& db) {
-  RegionSection section;
-  section.status =
-      ScanRegionBlocks(db, [&](std::string_view block) { section.records.append(block); });
-  if (!section.status.ok()) section.records.clear();
-  return section;
+}  // namespace
+
+ReadStatus ScanRegionBlocks(const DataFile& db,
+                            const std::function<void(std::string_view)>& visit) {
+  bool too_large = false;
+  return ScanBlocks(db, std::numeric_limits<std::size_t>::max(), visit, too_large);
 }
 
-std::optional<std::int64_t> RegionSectionBytes(const DataFile& db) {
-  // Room for the count alone: the records are checked against the file's
-  // size, not read.
-  std::array<char, format::kRegionCountSize> count{};
-  const RegionPlace place = LocateRegionSection(db, count);
-  if (!place.status.ok()) return std::nullopt;
-  return place.count * static_cast<std::int64_t>(format::kRegionRecordSize);
+RegionSection ReadRegionSection(const DataFile& db, std::size_t max_bytes) {
+  RegionSection section;
+  section.status = ScanBlocks(
+      db, max_bytes, [&](std::string_view block) { section.records.append(block); },
+      section.too_large);
+  if (!section.status.ok()) section.records.clear();
+  return section;
 }
 
 }  // namespace guishudi

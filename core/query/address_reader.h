@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,16 +64,15 @@ inline constexpr std::size_t kRegionRecordsPerBlock = 262144 / format::kRegionRe
 // throughout and asks many times: the records back to back.
 struct RegionSection {
   ReadStatus status;
-  std::string records;  // empty unless status is kOk
+  std::string records;     // empty unless status is kOk
+  bool too_large = false;  // with kOk: more than the caller would hold, so not read
 };
 
-// Reads the region section at once, with the checks of ScanRegionBlocks.
-[[nodiscard]] RegionSection ReadRegionSection(const DataFile& db);
-
-// The size of the region records, so that a caller can tell before it
-// reads them whether to hold them; nothing when R or M point outside the
-// file or a read is refused (ReadRegionSection then says which).
-[[nodiscard]] std::optional<std::int64_t> RegionSectionBytes(const DataFile& db);
+// Reads the region section at once, with the checks of ScanRegionBlocks,
+// when its records take at most max_bytes; a larger one is found and
+// checked but not read. One look at R and M either way.
+[[nodiscard]] RegionSection ReadRegionSection(
+    const DataFile& db, std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
 // Calls visit(const format::RegionView&) for every record of records, a
 // multiple of kRegionRecordSize bytes as the two functions above give.

@@ -442,10 +442,8 @@ class QuerySession::Regions {
     if (!section_looked_at_ || (section_ && section_->status.system_error())) {
       section_looked_at_ = true;
       section_.reset();
-      const std::optional<std::int64_t> size = RegionSectionBytes(db_);
-      if (!size || *size <= static_cast<std::int64_t>(QuerySession::kMaxHeldSectionBytes)) {
-        section_ = ReadRegionSection(db_);
-      }
+      RegionSection section = ReadRegionSection(db_, QuerySession::kMaxHeldSectionBytes);
+      if (!section.too_large) section_ = std::move(section);
     }
     return section_ ? scan(*section_) : scan(db_);
   }

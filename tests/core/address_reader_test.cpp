@@ -201,7 +201,18 @@ TEST_F(AddressReaderTest, BlocksAndWholeSectionGiveEveryRecordOnce) {
     expect_all(scanned);
     const RegionSection section = ReadRegionSection(db);
     EXPECT_EQ(section.status, ReadStatus::kOk);
+    EXPECT_FALSE(section.too_large);
     expect_all(section.records);
+    // A caller's bound: a section of exactly that size is held, one record
+    // more is left in the file.
+    const std::size_t bytes = count * format::kRegionRecordSize;
+    const RegionSection just_fits = ReadRegionSection(db, bytes);
+    EXPECT_FALSE(just_fits.too_large);
+    expect_all(just_fits.records);
+    const RegionSection too_large = ReadRegionSection(db, bytes - 1);
+    EXPECT_EQ(too_large.status, ReadStatus::kOk);
+    EXPECT_TRUE(too_large.too_large);
+    EXPECT_TRUE(too_large.records.empty());
 
     std::string short_image = image;
     short_image.pop_back();
@@ -210,6 +221,8 @@ TEST_F(AddressReaderTest, BlocksAndWholeSectionGiveEveryRecordOnce) {
     EXPECT_EQ(ScanRegionBlocks(cut, [&](std::string_view) { ++blocks; }), ReadStatus::kDamaged);
     EXPECT_EQ(blocks, 0u);
     EXPECT_EQ(ReadRegionSection(cut).status, ReadStatus::kDamaged);
+    // Damage is told whatever the bound: it is found before the size counts.
+    EXPECT_EQ(ReadRegionSection(cut, 0).status, ReadStatus::kDamaged);
   }
 }
 
