@@ -343,7 +343,7 @@ PathKind KindOfPath(const std::string& path) {
 }
 
 FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
-  OutputFile out(path + ".tmp", nullptr, std::size_t{1} << 20);
+  OutputFile out(path + std::string(files::kTempSuffix), nullptr, std::size_t{1} << 20);
   if (const FileError e = out.Open(); !e.ok()) return e;
   if (const FileError e = out.Append(bytes); !e.ok()) return e;
   return out.CommitAs(path);

@@ -25,6 +25,7 @@ BATCH_MAX_MS = 1000  # a million numbers in JSON, the whole process
 BATCH_MAX_TIMES_FLOOR = {"json": 3, "csv": 4, "text": 4}
 BATCH_MIN_TIMES_FASTER_THAN_GEOCODER = 5  # libphonenumber's batch (c) on the same numbers
 BATCH_MAX_PEAK_MIB = 64  # whatever the input size
+WIDE_CSV_MAX_TIMES_JSON = 2  # answers that each list 100000 regions: CSV against JSON
 
 if len(sys.argv) != 3:
     sys.exit(__doc__)
@@ -146,6 +147,15 @@ for fmt in BATCH_FORMATS:
                      "numbers (`bench/batch_floor`)",
                      per_number(floor_run["median_ms"]) + f"; best {floor_run['min_ms']:.0f} ms",
                      "", "", ""))
+wide = {fmt: measured("wide_" + fmt) for fmt in ("json", "csv")}
+if wide["json"] and wide["csv"]:
+    ratio = wide["csv"]["min_ms"] / wide["json"]["min_ms"]
+    rows.append(("batch: 5 answers that each list all 100000 regions of one province, "
+                 "`--loose --format csv` against json, whole process",
+                 f"csv {wide['csv']['median_ms']:.0f} ms; json {wide['json']['median_ms']:.0f} ms",
+                 f"{ratio:.2f}× json, best runs", f"≤ {WIDE_CSV_MAX_TIMES_JSON}× json",
+                 met(ratio <= WIDE_CSV_MAX_TIMES_JSON
+                     and wide["csv"]["status"] == 0 and wide["json"]["status"] == 0)))
 if geo_batch:
     rows.append((f"(c) batch: libphonenumber, {batch_count} numbers, whole process",
                  per_number(geo_batch["median_ms"]), "", "", ""))
@@ -161,6 +171,11 @@ for fmt in BATCH_FORMATS:
     if run:
         memory.append((f"batch run of {batch_count} numbers, --format {fmt}", kb(run["peak_kb"]),
                        f"≤ {BATCH_MAX_PEAK_MIB} MiB", met(run["peak_kb"] <= BATCH_MAX_PEAK_MIB * 1024)))
+for fmt, run in wide.items():
+    if run:
+        memory.append((f"batch of answers that each list 100000 regions, --format {fmt}",
+                       kb(run["peak_kb"]), f"≤ {BATCH_MAX_PEAK_MIB} MiB",
+                       met(run["peak_kb"] <= BATCH_MAX_PEAK_MIB * 1024)))
 if single:
     memory.append(("one `guishudi-cli query mobile` process", kb(single["peak_kb"])))
 if convert_process:

@@ -272,6 +272,12 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
 void RemoveConversionLeftovers(const std::string& app_dir) {
   RemoveAbandonedFile(app_dir + std::string(files::kScratch));
   RemoveAbandonedFile(app_dir + std::string(files::kDatabaseTemp));
+  // An import, or an export into the program directory, killed while it
+  // wrote a source leaves it under its temporary name.
+  for (const std::string_view source :
+       {files::kPrefixSource, files::kExtensionSource, files::kRegionSource}) {
+    RemoveAbandonedFile(app_dir + std::string(source) + std::string(files::kTempSuffix));
+  }
 }
 
 }  // namespace guishudi

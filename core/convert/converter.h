@@ -67,8 +67,10 @@ struct ConvertOptions {
                                             const ConvertOptions& options = {});
 
 // Removes the scratch and temporary files of a conversion that was killed
-// before it could remove them itself; those of a conversion still running
-// in another copy of the program are left to it. For start-up.
+// before it could remove them itself, and the temporary sources of an
+// import or an export into app_dir killed the same way; those of one still
+// running in another copy of the program are left to it. Only a regular
+// file with no other name is removed, never through a link. For start-up.
 void RemoveConversionLeftovers(const std::string& app_dir);
 
 }  // namespace guishudi

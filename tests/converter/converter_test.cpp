@@ -824,12 +824,28 @@ TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
   const std::string temp = dir.File(files::kDatabaseTemp);
   const auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
 
-  // Left by a killed conversion: nobody holds them.
+  // Left by a killed conversion, import or export: nobody holds them.
+  const std::string sources[] = {
+      dir.File(std::string(files::kPrefixSource) + ".tmp"),
+      dir.File(std::string(files::kExtensionSource) + ".tmp"),
+      dir.File(std::string(files::kRegionSource) + ".tmp"),
+  };
   test::WriteFile(scratch, "left");
   test::WriteFile(temp, "left");
+  for (const std::string& source : sources) test::WriteFile(source, "left");
+  test::WriteFile(dir.File("notes.tmp"), "the user's");
   RemoveConversionLeftovers(dir.path());
   EXPECT_FALSE(exists(scratch));
   EXPECT_FALSE(exists(temp));
+  for (const std::string& source : sources) EXPECT_FALSE(exists(source)) << source;
+  EXPECT_EQ(test::ReadFile(dir.File("notes.tmp")), "the user's");
+
+  // A temporary source behind a link: the link stays, and what it points to.
+  test::WriteFile(dir.File("precious source"), "kept");
+  ASSERT_EQ(::symlink(dir.File("precious source").c_str(), sources[0].c_str()), 0);
+  RemoveConversionLeftovers(dir.path());
+  EXPECT_TRUE(exists(sources[0]));
+  EXPECT_EQ(test::ReadFile(dir.File("precious source")), "kept");
 
   // Held by a conversion running in another copy.
   test::WriteFile(scratch, "theirs");
