@@ -170,6 +170,15 @@ ReadStatus ScanBlocks(const DataFile& db, std::size_t max_bytes,
 
 }  // namespace
 
+RegionPlacement FindRegionSection(const DataFile& db) {
+  // Room for the count alone: the records are checked against the file's
+  // size, not read.
+  std::array<char, format::kRegionCountSize> count{};
+  const RegionPlace place = LocateRegionSection(db, count);
+  if (!place.status.ok()) return {place.status};
+  return {FileError::kOk, place.first, place.count};
+}
+
 ReadStatus ScanRegionBlocks(const DataFile& db,
                             const std::function<void(std::string_view)>& visit) {
   bool too_large = false;

@@ -47,6 +47,23 @@ struct PrefixLookup {
 // longer than the reading area is cut to kMaxPrefixTextSize bytes.
 [[nodiscard]] PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry);
 
+// Where the region records lie, from R and M, with every check the scans
+// below make: they start at `first` and `count` of them follow, up to
+// where an extension of the file would start.
+struct RegionPlacement {
+  ReadStatus status;
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+
+  [[nodiscard]] std::int64_t end() const {
+    return first + count * static_cast<std::int64_t>(format::kRegionRecordSize);
+  }
+};
+
+// Finds the region section without reading its records: R, M and, when
+// there are records, the file's size.
+[[nodiscard]] RegionPlacement FindRegionSection(const DataFile& db);
+
 // Region records are read in blocks of this many: about 256 KiB, so the
 // region section of the national data (some 3500 records, 126 KB) comes in
 // one read, while a file claiming millions of records never asks for more

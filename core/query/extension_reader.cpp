@@ -39,25 +39,14 @@ bool FromNote(const std::string& note, Header& header) {
 }
 
 void ReadHeaderFromFile(const DataFile& db, Header& header) {
-  std::int32_t region_offset = 0;
-  std::int32_t record_count = 0;
-  header.status = ReadFixed32At(db, format::kRegionOffsetOffset, region_offset);
+  const RegionPlacement regions = FindRegionSection(db);
+  header.status = regions.status;
   if (!header.status.ok()) return;
-  if (region_offset < 0) {
-    header.status = FileError::kDamaged;
-    return;
-  }
-  header.status = ReadFixed32At(db, region_offset, record_count);
-  if (!header.status.ok()) return;
-  if (record_count < 0) {
-    header.status = FileError::kDamaged;
-    return;
-  }
-  header.start = format::ExtensionStart(region_offset, record_count);
+  header.start = regions.end();
 
-  // The read starts one byte early, on the last byte of the records: that
-  // it is there tells a plain file, which ends just before E, from one
-  // whose records run past its end, without asking for the file's size.
+  // The read starts one byte early, on the last byte before E: that it is
+  // there tells a plain file, which ends just before E, from one cut
+  // shorter, also where there are no records and the size was not asked.
   std::array<char, 1 + format::kExtensionHeaderSize> read{};
   std::size_t n = 0;
   header.status = ReadUpTo(db, header.start - 1, read, n);
