@@ -1,9 +1,5 @@
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <ostream>
 #include <vector>
@@ -14,6 +10,7 @@
 #include "core/convert/database_export.h"
 #include "core/convert/stored_database.h"
 #include "core/file/data_file.h"
+#include "core/file/file.h"
 #include "core/file/file_names.h"
 #include "core/query/common_notices.h"
 
@@ -99,13 +96,8 @@ int RunExport(const Options& options, const Io& io) {
     std::string outdir = options.path;
     if (!outdir.ends_with('/')) outdir.push_back('/');
     if (KindOfPath(options.path) == PathKind::kAbsent) {
-#ifdef _WIN32
-      const int made = ::mkdir(options.path.c_str());
-#else
-      const int made = ::mkdir(options.path.c_str(), 0777);
-#endif
-      if (made != 0) {
-        return refuse("cannot make the directory " + options.path + ": " + std::strerror(errno));
+      if (const FileError e = MakeDirectory(options.path); !e.ok()) {
+        return refuse("cannot make the directory " + options.path + ": " + Reason(e));
       }
     }
     targets.push_back({outdir + std::string(files::kPrefixSource), sources.prefix_source});
@@ -147,8 +139,8 @@ int RunExport(const Options& options, const Io& io) {
   }
   for (const std::string& path : set_aside) {
     const std::string dated = DatedName(path);
-    if (std::rename(path.c_str(), dated.c_str()) != 0) {
-      return refuse("cannot rename " + path + ": " + std::strerror(errno));
+    if (const FileError e = RenameFile(path, dated, nullptr); !e.ok()) {
+      return refuse("cannot rename " + path + ": " + Reason(e));
     }
     io.out << "kept " << path << " as " << dated << "\n";
   }

@@ -163,8 +163,8 @@ int WriteAndConvert(const Options& options, const Io& io, const std::string& dir
   // Sources of the user's are set aside, never removed.
   for (const Replaced& r : replaced) {
     const std::string dated = DatedName(r.path);
-    if (std::rename(r.path.c_str(), dated.c_str()) != 0) {
-      io.err << kProgram << "cannot rename " << r.path << ": " << std::strerror(errno)
+    if (const FileError e = RenameFile(r.path, dated, nullptr); !e.ok()) {
+      io.err << kProgram << "cannot rename " << r.path << ": " << Reason(e)
              << "; nothing was imported\n";
       return kExitNotice;
     }

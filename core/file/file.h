@@ -112,6 +112,10 @@ inline constexpr bool kRenameReplacesHeldFiles = true;
 // Removes the name path. kCreate.
 [[nodiscard]] FileError RemoveFile(const std::string& path);
 
+// Makes the directory path, one level, with the default permissions.
+// kCreate; EEXIST when something is there already.
+[[nodiscard]] FileError MakeDirectory(const std::string& path);
+
 // Best effort: flushes the directory entries of dir to the disk.
 void SyncDirectory(const std::string& dir);
 

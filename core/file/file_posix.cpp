@@ -182,6 +182,11 @@ FileError RemoveFile(const std::string& path) {
   return {};
 }
 
+FileError MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return {FileError::Kind::kCreate, errno};
+  return {};
+}
+
 void SyncDirectory(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

@@ -343,6 +343,15 @@ FileError RemoveFile(const std::string& path) {
   return {};
 }
 
+FileError MakeDirectory(const std::string& path) {
+  // In UTF-16: a narrow name would be read in the system's code page, and
+  // a directory named in Chinese made under another name or not at all.
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return {FileError::Kind::kCreate, EINVAL};
+  if (!::CreateDirectoryW(wide->c_str(), nullptr)) return {FileError::Kind::kCreate, LastErrno()};
+  return {};
+}
+
 void SyncDirectory(const std::string& /*dir*/) {
   // MOVEFILE_WRITE_THROUGH has already put the new name on the disk.
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,34 @@ TEST(ExportSourcesTest, NothingOfTheUsersIsReplacedWithoutForce) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("not a regular file"), std::string::npos);
 #endif
+}
+
+// On Windows a name in Chinese reaches the system only in UTF-16: the
+// directory the export makes, the file it writes, the import reading it and
+// setting aside the sources it replaces.
+TEST(ExportSourcesTest, DirectoriesAndFilesNamedInChinese) {
+  test::TempDir from;
+  test::TempDir base;
+  CopySample(from);
+  ASSERT_EQ(RunCli(from.path(), {"convert"}).status, 0);
+  const std::string to = base.path() + "导出 数据";
+  Exit run = RunCli(from.path(), {"export", "sources", to});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(base.Entries(), (std::set<std::string>{"导出 数据"}));
+  run = RunCli(to + "/", {"convert"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::ReadFile(from.File("address.dat")) == test::ReadFile(to + "/address.dat"));
+
+  const std::string phone_dat = to + "/号段 2025.dat";
+  run = RunCli(from.path(), {"export", "phone.dat", phone_dat});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The phone.dat layout has no room for every text of the sources there,
+  // so the import writes others and keeps those under dated names.
+  run = RunCli(to + "/", {"import", phone_dat, "--force"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("kept " + to + "/address.txt as " + to + "/address.txt."),
+            std::string::npos)
+      << run.out;
 }
 
 std::vector<std::string> Split(const std::string& line, char separator) {

@@ -106,6 +106,20 @@ std::int32_t Peek32(const std::string& image, std::size_t at) {
   return static_cast<std::int32_t>(bits);
 }
 
+namespace {
+
+// A path of the program's, which is UTF-8, as the file streams take it: on
+// Windows a narrow name would be read in the system's code page.
+std::filesystem::path NativePath(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+  return path;
+#endif
+}
+
+}  // namespace
+
 TempDir::TempDir() {
 #ifdef _WIN32
   // No mkdtemp: a random name, taken only if it was not there.
@@ -134,25 +148,14 @@ TempDir::~TempDir() {
 
 std::set<std::string> TempDir::Entries() const {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.insert(entry.path().filename().string());
+  // As UTF-8 on every system: on Windows a narrow name would be in the
+  // system's code page, or no name at all for a character it lacks.
+  for (const auto& entry : std::filesystem::directory_iterator(NativePath(path_))) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.insert(std::string(name.begin(), name.end()));
   }
   return names;
 }
-
-namespace {
-
-// A path of the program's, which is UTF-8, as the file streams take it: on
-// Windows a narrow name would be read in the system's code page.
-std::filesystem::path NativePath(const std::string& path) {
-#ifdef _WIN32
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-#else
-  return path;
-#endif
-}
-
-}  // namespace
 
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
