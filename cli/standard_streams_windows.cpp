@@ -100,7 +100,16 @@ void OccupyClosedStandardDescriptors() {
 
 std::ptrdiff_t ReadInput(int fd, char* data, std::size_t size, int& error) {
   const int n = ::_read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-  if (n < 0) error = errno;
+  if (n < 0) {
+    error = errno;
+    // A directory handed over as the input: said as POSIX says it, not as
+    // the C library's "invalid argument".
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileInformationByHandle(HandleOf(fd), &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error = EISDIR;
+    }
+  }
   return n;
 }
 

@@ -2,28 +2,25 @@
 // one answer for every line whatever it holds, the columns of a CSV input,
 // streams that cannot be read or written, and memory that stays bounded
 // whatever the input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch/reader.h"
+#include "tests/support/file_plants.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_redirected.h"
 #include "tests/support/test_database.h"
-
-extern char** environ;
 
 namespace guishudi::cli {
 namespace {
@@ -292,42 +289,15 @@ TEST_F(BatchProcessTest, TheQueryCanBeAFieldOfEachLine) {
 TEST_F(BatchProcessTest, EachAnswerComesAsSoonAsItsLine) {
   for (const std::string format : {"json", "csv", "text"}) {
     SCOPED_TRACE(format);
-    std::array<int, 2> to_cli{};
-    std::array<int, 2> from_cli{};
-    ASSERT_EQ(::pipe2(to_cli.data(), O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(from_cli.data(), O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_cli[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_cli[1], 1);
-    std::vector<std::string> args = {kCli,     "--dir",    dir_.path(), "query",
-                                     "mobile", "--format", format,      "-"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(to_cli[0]);
-    ::close(from_cli[1]);
-
+    test::Conversation cli(kCli,
+                           {"--dir", dir_.path(), "query", "mobile", "--format", format, "-"});
+    ASSERT_TRUE(cli.started());
     for (const std::string_view number : {"13800138000\n", "1400000\n", "13000001234\n"}) {
-      ASSERT_EQ(::write(to_cli[1], number.data(), number.size()),
-                static_cast<ssize_t>(number.size()));
+      ASSERT_TRUE(cli.Send(number));
       // The answer must come while the line after it has not been sent.
-      pollfd ready{from_cli[0], POLLIN, 0};
-      ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "no answer to " << number;
-      char answer[4096];
-      EXPECT_GT(::read(from_cli[0], answer, sizeof answer), 0);
+      EXPECT_NE(cli.Receive(10000), "") << "no answer to " << number;
     }
-    ::close(to_cli[1]);
-    char rest[4096];
-    while (::read(from_cli[0], rest, sizeof rest) > 0) {
-    }
-    ::close(from_cli[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(cli.Finish(), 0);
   }
 }
 
@@ -346,23 +316,28 @@ TEST_F(BatchProcessTest, StreamsThatFailEndWithTheirOwnStatus) {
     int status;
     std::string_view err;  // a part of what standard error says
   };
+#ifdef _WIN32
+  const std::string full;  // Windows has no device that is always full
+#else
+  const std::string full = "/dev/full";
+#endif
   const Case cases[] = {
       {"a full disk, batch",
        {"query", "mobile", "-"},
        Stream::File(numbers),
-       Stream::File("/dev/full"),
+       Stream::File(full),
        5,
        "cannot write the answers: No space left on device"},
       {"a full disk, one query",
        {"query", "mobile", "13800138000"},
        Stream::File(numbers),
-       Stream::File("/dev/full"),
+       Stream::File(full),
        5,
        "cannot write to standard output"},
       {"a full disk, help",
        {"--help"},
        Stream::File(numbers),
-       Stream::File("/dev/full"),
+       Stream::File(full),
        5,
        "cannot write"},
       {"a closed output, batch",
@@ -398,6 +373,10 @@ TEST_F(BatchProcessTest, StreamsThatFailEndWithTheirOwnStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.out.kind == Stream::Kind::kFile && c.out.path.empty()) {
+      std::cout << "left out: " << c.name << ": Windows has no device that is always full\n";
+      continue;
+    }
     std::vector<std::string> args{"--dir", dir_.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const test::Measured run = test::RunRedirected(kCli, args, c.in, c.out);
@@ -440,15 +419,13 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhateverTheInput) {
   // A hundred megabytes of zero bytes without a line end, as /dev/zero
   // gives them, without taking the disk.
   const std::string zeros = dir_.File("zeros");
-  const int fd = ::open(zeros.c_str(), O_WRONLY | O_CREAT, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, std::int64_t{100} << 20), 0);
-  ::close(fd);
+  test::WriteFile(zeros, "");
+  test::ResizeFile(zeros, std::int64_t{100} << 20);
 
   const auto peak_kb = [&](std::string_view mode, const std::string& input) {
-    const test::Measured run =
-        test::RunRedirected(kCli, {"--dir", dir_.path(), "query", std::string(mode), "-"},
-                            test::Stream::File(input), test::Stream::File("/dev/null"));
+    const test::Measured run = test::RunRedirected(
+        kCli, {"--dir", dir_.path(), "query", std::string(mode), "-"}, test::Stream::File(input),
+        test::Stream::File(std::string(test::kNullDevice)));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_LT(run.peak_kb, kBoundKb);
     return run.peak_kb;
@@ -487,9 +464,11 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhenOneAnswerListsEveryRegion) {
     test::WriteFile(dir_.File("address.dat"),
                     test::BuildDatabase({{Gbk("内蒙古"), Gbk("中国移动")}}, regions));
   }
+#ifndef _WIN32
   // The program starts as a copy of this process, whose size its peak
   // would count: what the database took is given back first.
   ::malloc_trim(0);
+#endif
   test::WriteFile(dir_.File("numbers"), "13000001234\n+86 130 0000 1234\n");
   test::WriteFile(dir_.File("places"), "内蒙古\n内蒙古\n");
 
@@ -515,6 +494,13 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhenOneAnswerListsEveryRegion) {
                              "--format", std::string(c.format), "-"},
                             test::Stream::File(dir_.File(c.input)), test::Stream::File(out));
     EXPECT_EQ(run.status, 0) << run.err;
+#ifdef _WIN32
+    if (run.peak_kb == 0) {
+      GTEST_SKIP() << "this system does not tell an ended process's peak memory (wine reports "
+                      "none; Windows does)";
+    }
+#endif
+    EXPECT_GT(run.peak_kb, 0) << "measured at all";
     EXPECT_LT(run.peak_kb, kBoundKb);
     // Both lines answered whole, every region listed.
     EXPECT_EQ(CountInFile(out, c.last_region), 2);

@@ -1,7 +1,6 @@
 // Runs the built guishudi-cli as a separate process on a small database and
 // checks the bytes it writes and the status it exits with.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -256,17 +255,13 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
 TEST_F(CliProcessTest, QueriesRunSideBySide) {
   const DataFile batch = DataFile::Open(dir_.File("address.dat"), DataFile::Lock::kShared);
   ASSERT_TRUE(batch.Usable());
-  std::vector<pid_t> queries;
+  std::vector<test::Started> queries;
   for (int i = 0; i < 8; ++i) {
     queries.push_back(
         test::StartProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"}));
-    ASSERT_GT(queries.back(), 0);
+    ASSERT_TRUE(queries.back().ok());
   }
-  for (const pid_t pid : queries) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
+  for (const test::Started query : queries) EXPECT_EQ(test::WaitProgram(query), 0);
   const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kXiamenAnswer);
@@ -278,7 +273,8 @@ TEST_F(CliProcessTest, QueriesRunSideBySide) {
 
 TEST_F(CliProcessTest, LooksBesideItselfWithoutDir) {
   namespace fs = std::filesystem;
-  const std::string copy = dir_.File("guishudi-cli");
+  // guishudi-cli, or guishudi-cli.exe on Windows.
+  const std::string copy = dir_.File(fs::path(kCli).filename().string());
   fs::copy_file(kCli, copy);
   const Exit run = RunProgram(copy, {"query", "mobile", "13000001234"});
   EXPECT_EQ(run.status, 0);

@@ -3,8 +3,6 @@
 // a whole one, the old or the new, and the next start of the program leaves
 // no trace of the conversion behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -94,12 +92,12 @@ TEST(KilledConversion, LeavesAWholeDatabaseAndNoTrace) {
         " us of about " +
         std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
     Program program(prefixes);
-    const pid_t pid = test::StartProgram(kCli, {"--dir", program.dir.path(), "convert"});
-    ASSERT_GT(pid, 0);
+    const test::Started conversion =
+        test::StartProgram(kCli, {"--dir", program.dir.path(), "convert"});
+    ASSERT_TRUE(conversion.ok());
     std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    test::KillProgram(conversion);
+    test::WaitProgram(conversion);
 
     const std::string database = program.Database();
     const bool replaced = database == new_database;

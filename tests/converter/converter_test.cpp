@@ -1,13 +1,16 @@
 #include "core/convert/converter.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <future>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -15,6 +18,7 @@
 #include "core/format/address_format.h"
 #include "core/format/gbk_texts.h"
 #include "core/query/query.h"
+#include "tests/support/file_plants.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
@@ -448,8 +452,8 @@ TEST(ConvertDatabase, ASourceThatCannotBeReadIsRefused) {
     Workspace w;
     w.WriteSources(kPrefixSource, kRegionSource);
     // Tests run as root, who may read anything: a directory stands in.
-    ASSERT_EQ(::unlink(w.Path(c.unreadable).c_str()), 0);
-    ASSERT_EQ(::mkdir(w.Path(c.unreadable).c_str(), 0755), 0);
+    test::RemoveName(w.Path(c.unreadable));
+    test::MakeDirectory(w.Path(c.unreadable));
 
     EXPECT_EQ(w.Convert(), ConvertResult::kRefused);
     EXPECT_EQ(w.notices, std::vector<Notice>{Error(c.text)});
@@ -593,7 +597,7 @@ TEST(ConvertDatabase, AFailedRenameKeepsWhatWasThere) {
   Workspace w(false);
   w.WriteSources(kPrefixSource, kRegionSource);
   // A directory cannot be replaced by a file.
-  ASSERT_EQ(::mkdir(w.Path(files::kDatabase).c_str(), 0755), 0);
+  test::MakeDirectory(w.Path(files::kDatabase));
   test::WriteFile(w.Path(files::kDatabase) + "/inside", "kept");
 
   EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
@@ -620,7 +624,7 @@ TEST(ConvertDatabase, AFileThatCannotBeCreatedKeepsTheOldDatabase) {
     Workspace w;
     w.WriteSources(kPrefixSource, kRegionSource);
     // A directory of that name: not ours to remove.
-    ASSERT_EQ(::mkdir(w.Path(c.blocked).c_str(), 0755), 0);
+    test::MakeDirectory(w.Path(c.blocked));
 
     EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
     EXPECT_EQ(w.notices, std::vector<Notice>{Error(c.text)});
@@ -653,9 +657,8 @@ TEST(ConvertDatabase, AScratchFileHeldByAnotherProgramIsLeftAlone) {
   Workspace w;
   w.WriteSources(kPrefixSource, kRegionSource);
   test::WriteFile(w.Path(files::kScratch), "theirs");
-  const int held = ::open(w.Path(files::kScratch).c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const test::HeldFile held(w.Path(files::kScratch));
+  ASSERT_TRUE(held.held());
 
   EXPECT_EQ(w.Convert(), ConvertResult::kFailed);
   EXPECT_EQ(
@@ -667,7 +670,6 @@ TEST(ConvertDatabase, AScratchFileHeldByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(w.Entries(), entries);
   EXPECT_EQ(test::ReadFile(w.Path(files::kScratch)), "theirs");
   ExpectOldDatabaseKept(w);
-  ::close(held);
 }
 
 TEST(ConvertDatabase, TakesOverFilesLeftByAnInterruptedConversion) {
@@ -760,6 +762,7 @@ TEST(ConvertDatabase, WritesNothingThroughLinksAndWaitsOnNothing) {
        ConvertResult::kRefused,
        "读取“全国邮编与区号.txt”这个数据文件时出错：是一个命名管道，无法转换！"},
   };
+  std::vector<std::string> left_out;  // cases this system cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir elsewhere;
@@ -767,29 +770,41 @@ TEST(ConvertDatabase, WritesNothingThroughLinksAndWaitsOnNothing) {
     test::WriteFile(victim, "not yours");
     Workspace w(c.with_old_database);
     w.WriteSources(kPrefixSource, kRegionSource);
+    std::optional<std::string> cannot;
     for (const auto& [name, plant] : c.planted) {
       const std::string path = w.Path(name);
-      ::unlink(path.c_str());
+      if (test::KindOfName(path) != test::NameKind::kAbsent) test::RemoveName(path);
       switch (plant) {
         case Plant::kSymlink:
-          ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+          cannot = test::MakeSymbolicLink(victim, path);
           break;
         case Plant::kHardLink:
-          ASSERT_EQ(::link(victim.c_str(), path.c_str()), 0);
+          test::MakeHardLink(victim, path);
           break;
         case Plant::kPipe:
-          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          if (!test::kNamedPipesInTheFileSystem) {
+            cannot = "Windows has no named pipes in the file system";
+            break;
+          }
+          test::MakeNamedPipe(path);
           break;
       }
+      if (cannot) break;
+    }
+    if (cannot) {
+      left_out.push_back(std::string(c.name) + ": " + *cannot);
+      continue;
     }
 
     auto conversion = std::async(std::launch::async, [&] { return w.Convert(); });
     if (conversion.wait_for(10s) != std::future_status::ready) {
+#ifndef _WIN32
       // Hung on a pipe: a writer lets it go, so that the test can end.
       for (const auto& [name, plant] : c.planted) {
         const int fd = ::open(w.Path(name).c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) ::close(fd);
       }
+#endif
       ADD_FAILURE() << "the conversion waited on a named pipe";
     }
     EXPECT_EQ(conversion.get(), c.result);
@@ -800,13 +815,13 @@ TEST(ConvertDatabase, WritesNothingThroughLinksAndWaitsOnNothing) {
     // The planted names are left as they were, but for a pipe that the
     // database replaced; the database is never a link the converter made.
     for (const auto& [name, plant] : c.planted) {
-      struct stat info {};
-      ASSERT_EQ(::lstat(w.Path(name).c_str(), &info), 0) << name;
+      const test::NameKind kind = test::KindOfName(w.Path(name));
+      ASSERT_NE(kind, test::NameKind::kAbsent) << name;
       if (c.result == ConvertResult::kConverted) {
-        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(kind, test::NameKind::kRegularFile);
         EXPECT_EQ(w.Database(), ExpectedDatabase());
       } else if (plant == Plant::kSymlink) {
-        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(kind, test::NameKind::kLink);
       }
     }
     if (c.with_old_database) {
@@ -816,13 +831,16 @@ TEST(ConvertDatabase, WritesNothingThroughLinksAndWaitsOnNothing) {
       EXPECT_FALSE(w.Entries().contains(std::string(files::kDatabase)));
     }
   }
+  for (const std::string& why : left_out) std::cout << "left out: " << why << "\n";
 }
 
 TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
   test::TempDir dir;
   const std::string scratch = dir.File(files::kScratch);
   const std::string temp = dir.File(files::kDatabaseTemp);
-  const auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+  const auto exists = [](const std::string& path) {
+    return test::KindOfName(path) != test::NameKind::kAbsent;
+  };
 
   // Left by a killed conversion, import or export: nobody holds them.
   const std::string sources[] = {
@@ -849,34 +867,38 @@ TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
 
   // Held by a conversion running in another copy.
   test::WriteFile(scratch, "theirs");
-  const int held = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  RemoveConversionLeftovers(dir.path());
-  EXPECT_EQ(test::ReadFile(scratch), "theirs");
-  ::close(held);
+  {
+    const test::HeldFile held(scratch);
+    ASSERT_TRUE(held.held());
+    RemoveConversionLeftovers(dir.path());
+    EXPECT_EQ(test::ReadFile(scratch), "theirs");
+  }
 
   // Only regular files under those names: a link is never followed or
   // removed, a directory is not ours.
-  ASSERT_EQ(::unlink(scratch.c_str()), 0);
+  test::RemoveName(scratch);
   test::WriteFile(dir.File("precious"), "kept");
-  ASSERT_EQ(::symlink(dir.File("precious").c_str(), scratch.c_str()), 0);
-  ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+  const std::optional<std::string> no_link = test::MakeSymbolicLink(dir.File("precious"), scratch);
+  test::MakeDirectory(temp);
   RemoveConversionLeftovers(dir.path());
-  EXPECT_TRUE(exists(scratch));
+  EXPECT_TRUE(no_link || exists(scratch));
   EXPECT_TRUE(exists(temp));
   EXPECT_EQ(test::ReadFile(dir.File("precious")), "kept");
 
   // Nor another name of a file that has more than one.
-  ASSERT_EQ(::unlink(scratch.c_str()), 0);
-  ASSERT_EQ(::link(dir.File("precious").c_str(), scratch.c_str()), 0);
+  if (!no_link) test::RemoveName(scratch);
+  test::MakeHardLink(dir.File("precious"), scratch);
   RemoveConversionLeftovers(dir.path());
   EXPECT_TRUE(exists(scratch));
+  if (no_link) std::cout << "left out, the link: " << *no_link << "\n";
 }
 
 // Run as root, the converter must not leave the owner of the database a
 // file only root can open.
 TEST(ConvertDatabase, KeepsTheOwnerOfTheOldDatabase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX owner and group";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
   Workspace w;
   w.WriteSources(kPrefixSource, kRegionSource);
@@ -892,9 +914,13 @@ TEST(ConvertDatabase, KeepsTheOwnerOfTheOldDatabase) {
   EXPECT_EQ(info.st_gid, kGroup);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_EQ(w.Database(), ExpectedDatabase());
+#endif
 }
 
 TEST(ConvertDatabase, KeepsThePermissionsOfTheOldDatabase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#else
   Workspace w;
   w.WriteSources(kPrefixSource, kRegionSource);
   ASSERT_EQ(::chmod(w.Path(files::kDatabase).c_str(), 0640), 0);
@@ -903,6 +929,7 @@ TEST(ConvertDatabase, KeepsThePermissionsOfTheOldDatabase) {
   struct stat info {};
   ASSERT_EQ(::stat(w.Path(files::kDatabase).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+#endif
 }
 
 }  // namespace

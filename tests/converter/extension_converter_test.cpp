@@ -1,15 +1,15 @@
 // The optional third source, "address_ext.txt": what it adds after the
 // region records, what it leaves exactly as it was, and how it is refused.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/convert/converter.h"
@@ -19,6 +19,7 @@
 #include "core/format/gbk_texts.h"
 #include "core/query/extension_reader.h"
 #include "core/query/query.h"
+#include "tests/support/file_plants.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
@@ -262,6 +263,8 @@ TEST(ConvertExtension, AThirdSourceThatCannotBeReadIsRefused) {
       return FileCallAnswer::Fail(code);
     };
   };
+  std::optional<std::string> cannot;  // why this system cannot make a case
+  std::vector<std::string> left_out;
   struct Case {
     std::string_view name;
     std::function<void(const std::string& path)> make;
@@ -269,13 +272,20 @@ TEST(ConvertExtension, AThirdSourceThatCannotBeReadIsRefused) {
     FileCallGate gate = {};
   };
   const Case cases[] = {
-      {"a directory", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+      {"a directory", [](const std::string& path) { test::MakeDirectory(path); },
        "读取“address_ext.txt”这个数据文件时出错：是一个目录，无法转换！"},
       // Not "no third file": that would lose the old database's extension.
       {"a link to a file that is gone",
-       [](const std::string& path) { ASSERT_EQ(::symlink("gone.txt", path.c_str()), 0); },
+       [&](const std::string& path) { cannot = test::MakeSymbolicLink("gone.txt", path); },
        "读取“address_ext.txt”这个数据文件时出错：文件不存在，无法转换！"},
-      {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+      {"a named pipe",
+       [&](const std::string& path) {
+         if (!test::kNamedPipesInTheFileSystem) {
+           cannot = "Windows has no named pipes in the file system";
+           return;
+         }
+         test::MakeNamedPipe(path);
+       },
        "读取“address_ext.txt”这个数据文件时出错：是一个命名管道，无法转换！"},
       // Tests run as root, who may read anything: the system's refusals
       // are made by the gate.
@@ -287,7 +297,7 @@ TEST(ConvertExtension, AThirdSourceThatCannotBeReadIsRefused) {
       {"one byte above 64 MiB",
        [](const std::string& path) {
          test::WriteFile(path, "1*\r\n");
-         ASSERT_EQ(::truncate(path.c_str(), kMaxSourceSize + 1), 0);
+         test::ResizeFile(path, kMaxSourceSize + 1);
        },
        "“address_ext.txt”文件太大，超过了67108864字节的上限，无法转换！"},
   };
@@ -295,11 +305,17 @@ TEST(ConvertExtension, AThirdSourceThatCannotBeReadIsRefused) {
     SCOPED_TRACE(c.name);
     Workspace w;
     c.make(w.dir.File(files::kExtensionSource));
+    if (cannot) {
+      // What this system cannot make; the other cases still run.
+      left_out.push_back(std::string(c.name) + ": " + *std::exchange(cannot, std::nullopt));
+      continue;
+    }
     EXPECT_EQ(w.Convert(std::nullopt, c.gate), ConvertResult::kRefused);
     ASSERT_EQ(w.notices.size(), 1u);
     EXPECT_EQ(Utf8(w.notices[0].text), c.text);
     EXPECT_EQ(w.Database(), kOldDatabase);
   }
+  for (const std::string& why : left_out) std::cout << "left out: " << why << "\n";
 }
 
 // Without the third source a conversion is the plain one, and succeeds;
@@ -309,7 +325,7 @@ TEST(ConvertExtension, TheSuccessNoticeSaysWhenTheExtensionIsLost) {
   Workspace w;
   ASSERT_EQ(w.Convert(kExtensionSource), ConvertResult::kConverted);
   ASSERT_TRUE(ProbeExtension(w.db).present);
-  ASSERT_EQ(::unlink(w.dir.File(files::kExtensionSource).c_str()), 0);
+  test::RemoveName(w.dir.File(files::kExtensionSource));
   ASSERT_EQ(w.Convert(std::nullopt), ConvertResult::kConverted);
   ASSERT_EQ(w.notices.size(), 2u);
   EXPECT_EQ(Utf8(w.notices[1].text),

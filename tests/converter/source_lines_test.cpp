@@ -1,10 +1,10 @@
 #include "core/convert/source_lines.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
+#include "tests/support/file_plants.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
@@ -46,7 +46,7 @@ TEST(ReadWholeFile, GivesTheBytesOrNothing) {
   test::WriteFile(dir.File("empty"), "");
   EXPECT_EQ(ReadWholeFile(dir.File("empty")), "");
 
-  ASSERT_EQ(::mkdir(dir.File("directory").c_str(), 0755), 0);
+  test::MakeDirectory(dir.File("directory"));
   EXPECT_EQ(ReadWholeFile(dir.File("directory")), std::nullopt);
   EXPECT_EQ(ReadWholeFile(dir.File("missing")), std::nullopt);
 }
@@ -56,7 +56,7 @@ TEST(ReadWholeFile, GivesTheBytesOrNothing) {
 TEST(ReadWholeFile, SaysWhyAReadFailed) {
   test::TempDir dir;
   test::WriteFile(dir.File("file"), "bytes");
-  ASSERT_EQ(::mkdir(dir.File("directory").c_str(), 0755), 0);
+  test::MakeDirectory(dir.File("directory"));
   const FileCallGate refuse = [](FileCall) { return FileCallAnswer::Fail(EACCES); };
   struct Case {
     std::string_view name;

@@ -1,16 +1,17 @@
 #include "core/convert/source_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "core/convert/source_lines.h"
+#include "tests/support/file_plants.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
@@ -221,24 +222,28 @@ TEST(ReadSourceFile, RefusesWhatIsNoRegularFileOrTooLarge) {
     Kind kind;
   };
   const Case cases[] = {
-      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, Kind::kUnreadable},
-      {"a directory", [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, Kind::kUnreadable},
+      {"a named pipe", [&] { test::MakeNamedPipe(path); }, Kind::kUnreadable},
+      {"a directory", [&] { test::MakeDirectory(path); }, Kind::kUnreadable},
       {"one byte above the limit",
        [&] {
          test::WriteFile(path, "1*\n");
-         ASSERT_EQ(::truncate(path.c_str(), kMaxSourceSize + 1), 0);
+         test::ResizeFile(path, kMaxSourceSize + 1);
        },
        Kind::kTooLarge},
       {"a hundred gigabytes",
        [&] {
          test::WriteFile(path, "1*\n");
-         ASSERT_EQ(::truncate(path.c_str(), off_t{100} << 30), 0);
+         test::ResizeFile(path, std::int64_t{100} << 30);
        },
        Kind::kTooLarge},
       {"missing", [] {}, Kind::kUnreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.name == "a named pipe" && !test::kNamedPipesInTheFileSystem) {
+      std::cout << "left out: a named pipe: Windows has none in the file system\n";
+      continue;
+    }
     c.make();
     int lines = 0;
     int reads = 0;
@@ -253,8 +258,8 @@ TEST(ReadSourceFile, RefusesWhatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(reading.fault.kind, c.kind);
     EXPECT_EQ(lines, 0);
     EXPECT_EQ(reads, 0);
-    ::unlink(path.c_str());
-    ::rmdir(path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
   }
 }
 
@@ -263,7 +268,7 @@ TEST(ReadSourceFile, ReadsAFileAtTheLimit) {
   const std::string path = dir.File("source");
   test::WriteFile(path, "1*\r\nline\r\n");
   // Zero bytes from here on: they end the text.
-  ASSERT_EQ(::truncate(path.c_str(), kMaxSourceSize), 0);
+  test::ResizeFile(path, kMaxSourceSize);
   NumberedLines lines;
   const SourceReading reading =
       ReadSourceFile(path, nullptr, [&](std::size_t number, std::string_view line) {

@@ -154,7 +154,7 @@ Exit RunMeasured(const std::string& program, const std::vector<std::string>& arg
   return run;
 }
 
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& args) {
+Started StartProgram(const std::string& program, const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (const int fd : {0, 1, 2}) {
@@ -178,7 +178,81 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
       ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  return spawned == 0 ? pid : -1;
+  return spawned == 0 ? Started{pid} : Started{};
+}
+
+int WaitProgram(Started started) {
+  const auto pid = static_cast<pid_t>(started.process);
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) != pid) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+void KillProgram(Started started) { ::kill(static_cast<pid_t>(started.process), SIGKILL); }
+
+Conversation::Conversation(const std::string& program, const std::vector<std::string>& args) {
+  std::array<int, 2> in{}, out{};
+  if (::pipe2(in.data(), O_CLOEXEC) != 0) return;
+  if (::pipe2(out.data(), O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ::signal(SIGPIPE, SIG_IGN);  // as in RunProgram
+  std::vector<char*> argv = Argv(program, args);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  to_program_ = in[1];
+  from_program_ = out[0];
+  if (spawned == 0) started_ = {pid};
+}
+
+Conversation::~Conversation() {
+  if (started_.ok()) Finish();
+  for (const std::intptr_t fd : {to_program_, from_program_}) {
+    if (fd >= 0) ::close(static_cast<int>(fd));
+  }
+}
+
+bool Conversation::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(static_cast<int>(to_program_), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string Conversation::Receive(int timeout_ms) {
+  pollfd ready{static_cast<int>(from_program_), POLLIN, 0};
+  if (::poll(&ready, 1, timeout_ms) != 1) return {};
+  char buffer[4096];
+  const ssize_t n = ::read(static_cast<int>(from_program_), buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+int Conversation::Finish() {
+  if (to_program_ >= 0) {
+    ::close(static_cast<int>(to_program_));
+    to_program_ = -1;
+  }
+  char rest[4096];
+  while (from_program_ >= 0 && ::read(static_cast<int>(from_program_), rest, sizeof rest) > 0) {
+  }
+  const int status = started_.ok() ? WaitProgram(started_) : -1;
+  started_ = {};
+  return status;
 }
 
 }  // namespace guishudi::test

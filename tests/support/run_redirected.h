@@ -20,7 +20,8 @@ struct Stream {
 
 struct Measured {
   int status = -1;   // the exit status, or 128 + the signal that ended it
-  long peak_kb = 0;  // the largest resident size it reached (wait4's ru_maxrss)
+  long peak_kb = 0;  // the largest resident size it reached (wait4's ru_maxrss; on Windows
+                     // the peak working set)
   std::string err;   // what it wrote on standard error
 };
 
