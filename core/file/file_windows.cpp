@@ -331,7 +331,15 @@ FileError RenameFile(const std::string& from, const std::string& to, const FileC
   // In one step, and on the disk before the call returns.
   if (!::MoveFileExW(wide_from->c_str(), wide_to->c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return {FileError::Kind::kReplace, LastErrno()};
+    const DWORD error = ::GetLastError();
+    // Windows says "access denied" for a directory under the new name; it
+    // is no matter of rights, and the user is not sent looking for one.
+    const DWORD attributes = ::GetFileAttributesW(wide_to->c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return {FileError::Kind::kReplace, EISDIR};
+    }
+    return {FileError::Kind::kReplace, ErrnoOf(error)};
   }
   return {};
 }

@@ -427,6 +427,7 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhateverTheInput) {
         kCli, {"--dir", dir_.path(), "query", std::string(mode), "-"}, test::Stream::File(input),
         test::Stream::File(std::string(test::kNullDevice)));
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GT(run.peak_kb, 0) << "measured at all";
     EXPECT_LT(run.peak_kb, kBoundKb);
     return run.peak_kb;
   };

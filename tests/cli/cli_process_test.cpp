@@ -123,11 +123,13 @@ TEST_F(CliProcessTest, AnswersNoticesAndRefusals) {
        2,
        "",
        "guishudi-cli: TEXT holds the character \"😀\" (U+1F600) that GBK cannot write\n"},
+#ifndef _WIN32  // a Windows command line is UTF-16: no argument holds bytes that are not UTF-8
       {"TEXT that is not UTF-8",
        {"query", "place", "\xb8\xa3"},
        2,
        "",
        "guishudi-cli: TEXT is not valid UTF-8 (byte 0xB8 at offset 0)\n"},
+#endif
       {"TEXT longer than the input field is cut to what the field holds",
        {"query", "mobile", "1300001" + std::string(93, '2')},
        0,

@@ -463,6 +463,10 @@ TEST(ConvertDatabase, ASourceThatCannotBeReadIsRefused) {
 }
 
 TEST(ConvertDatabase, FindsTheRegionSourceUnderItsGbkName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are UTF-16: no file has a name of GBK bytes there (an archive "
+                  "unpacked on Windows gives the region source its own name)";
+#endif
   Workspace w;
   test::WriteFile(w.Path(files::kPrefixSource), kPrefixSource);
   test::WriteFile(w.Path(files::kRegionSourceGbk), kRegionSource);
@@ -572,9 +576,11 @@ TEST(ConvertDatabase, TheNoticeNamesTheCauseOfAFailedCall) {
        "数据转换失败：无法创建“address.dat.tmp”文件（没有权限）。原来的“address.dat”没有改动！"},
       {"a read-only file system at the rename", FileCall::kRename, EROFS,
        "数据转换失败：无法用新文件替换“address.dat”（没有权限）。原来的“address.dat”没有改动！"},
+#ifdef EDQUOT  // not in Windows' C library
       {"over the quota at a write", FileCall::kWrite, EDQUOT,
        "数据转换失败：写入“addr_text.dat”文件时出错（磁盘空间不足）。原来的“address."
        "dat”没有改动！"},
+#endif
       {"an I/O error at the sync: no cause to name", FileCall::kSync, EIO,
        "数据转换失败：写入“address.dat.tmp”文件时出错。原来的“address.dat”没有改动！"},
   };

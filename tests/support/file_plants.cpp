@@ -8,6 +8,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -107,17 +108,21 @@ std::optional<std::string> MakeSymbolicLink(const std::string& target, const std
 
 void ResizeFile(const std::string& path, std::int64_t size) {
 #ifdef _WIN32
-  // NTFS would otherwise give the file every cluster up to its size.
+  // By hand: the C library's resize stops at 2 GiB. NTFS would give the
+  // file every cluster up to its size unless it is sparse.
   const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) Fail("cannot open", path);
   DWORD returned = 0;
   ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  const bool resized = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
   ::CloseHandle(file);
+  if (!resized) Fail("cannot resize", path);
+#else
+  if (::truncate(path.c_str(), size) != 0) Fail("cannot resize", path);
 #endif
-  std::error_code error;
-  std::filesystem::resize_file(Native(path), static_cast<std::uintmax_t>(size), error);
-  if (error) Fail("cannot resize", path);
 }
 
 HeldFile::HeldFile(const std::string& path) {

@@ -5,8 +5,10 @@
 #include "tests/support/run_program_windows.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>  // after windows.h, which it needs
+// clang-format off
 #include <windows.h>
+#include <psapi.h>  // after windows.h, which it needs
+// clang-format on
 
 #include <algorithm>
 #include <string>
@@ -137,6 +139,15 @@ Exit RunProgram(const std::string& program, const std::vector<std::string>& args
   feed.join();
   run.status = Finish(process);
   return run;
+}
+
+namespace {
+
+// The null device, inheritable, for a stream nothing is read from or kept.
+HANDLE Null(bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileW(L"NUL", write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 }
 
 // An inheritable temporary file that goes when its last handle closes.

@@ -1,8 +1,10 @@
 // RunRedirected on Windows: the standard streams handed over as handles of
 // files, or none at all for a closed one, as a program started without a
 // console or with its output closed meets them.
-#include <psapi.h>  // after windows.h, which it needs
+// clang-format off
 #include <windows.h>
+#include <psapi.h>  // after windows.h, which it needs
+// clang-format on
 
 #include <string>
 
