@@ -427,13 +427,19 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhateverTheInput) {
         kCli, {"--dir", dir_.path(), "query", std::string(mode), "-"}, test::Stream::File(input),
         test::Stream::File(std::string(test::kNullDevice)));
     EXPECT_EQ(run.status, 0) << run.err;
+#ifdef _WIN32
+    if (run.peak_kb == 0) return 0L;  // not told: skipped below
+#endif
     EXPECT_GT(run.peak_kb, 0) << "measured at all";
     EXPECT_LT(run.peak_kb, kBoundKb);
     return run.peak_kb;
   };
   {
     SCOPED_TRACE("one endless line");
-    peak_kb("mobile", zeros);
+    if (peak_kb("mobile", zeros) == 0) {
+      GTEST_SKIP() << "this system does not tell an ended process's peak memory (wine reports "
+                      "none; Windows does)";
+    }
   }
   {
     SCOPED_TRACE("a new search each line");
