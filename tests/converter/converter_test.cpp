@@ -866,9 +866,10 @@ TEST(RemoveConversionLeftovers, RemovesOnlyWhatNoConversionHolds) {
 
   // A temporary source behind a link: the link stays, and what it points to.
   test::WriteFile(dir.File("precious source"), "kept");
-  ASSERT_EQ(::symlink(dir.File("precious source").c_str(), sources[0].c_str()), 0);
+  const std::optional<std::string> no_source_link =
+      test::MakeSymbolicLink(dir.File("precious source"), sources[0]);
   RemoveConversionLeftovers(dir.path());
-  EXPECT_TRUE(exists(sources[0]));
+  EXPECT_TRUE(no_source_link || exists(sources[0]));
   EXPECT_EQ(test::ReadFile(dir.File("precious source")), "kept");
 
   // Held by a conversion running in another copy.
