@@ -253,11 +253,15 @@ TEST_F(ExtensionQueryTest, TheHeaderIsReadOncePerOpenFileUntilTheFileIsWritten) 
   EXPECT_EQ(reads, first - 3);  // R, M and the header
   EXPECT_TRUE(ProbeExtension(db).present);
 
-  // Rewritten without the extension while this handle stays open.
+  // Rewritten without the extension while this handle stays open. Windows
+  // refuses that write to a file this program holds (windows_files_test
+  // shows it), so there the kept header cannot go stale.
+#ifndef _WIN32
   test::WriteFile(path, test::BuildDatabase(BasePrefixes(), kRegions));
   const QueryOutcome after = ask("18612345678");
   EXPECT_TRUE(test::SameGbk(after.notice.text, gbk::kBadMobileText));
   EXPECT_FALSE(ProbeExtension(db).present);
+#endif
 }
 
 // Region records that run past the end of the file leave no place for an
