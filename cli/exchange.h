@@ -27,6 +27,10 @@ namespace guishudi::cli {
 enum class PathKind { kAbsent, kRegularFile, kOther };
 [[nodiscard]] PathKind KindOfPath(const std::string& path);
 
+// The time now (UTC) in a strftime format, for names and versions that
+// carry their date.
+[[nodiscard]] std::string UtcNow(const char* format);
+
 // A name beside path that nothing has yet, for a file of the user's that is
 // set aside: path with the time (UTC) appended, and a number where that is
 // taken too.

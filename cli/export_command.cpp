@@ -42,18 +42,7 @@ std::string Describe(const ExportFault& fault) {
 
 // The version an exported phone.dat carries: the year and month it was
 // made, as its publishers date theirs.
-std::string VersionOfToday() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char stamp[8];
-  std::strftime(stamp, sizeof stamp, "%y%m", &utc);
-  return stamp;
-}
+std::string VersionOfToday() { return UtcNow("%y%m"); }
 
 // A file to write, and whether what stands there may go.
 struct Target {

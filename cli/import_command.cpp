@@ -308,7 +308,7 @@ int RunImport(const Options& options, const Io& io) {
                          std::move(version));
 }
 
-std::string DatedName(const std::string& path) {
+std::string UtcNow(const char* format) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
 #ifdef _WIN32
@@ -317,7 +317,12 @@ std::string DatedName(const std::string& path) {
   gmtime_r(&now, &utc);
 #endif
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::strftime(stamp, sizeof stamp, format, &utc);
+  return stamp;
+}
+
+std::string DatedName(const std::string& path) {
+  const std::string stamp = UtcNow("%Y%m%d-%H%M%S");
   std::string dated = path + "." + stamp;
   for (int n = 2; KindOfPath(dated) != PathKind::kAbsent; ++n) {
     dated = path + "." + stamp + "-" + std::to_string(n);

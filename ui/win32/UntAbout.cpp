@@ -115,21 +115,10 @@ void TFrmAbout::ShowModal() {
 }
 
 LRESULT CALLBACK TFrmAbout::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<TFrmAbout*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    form->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TFrmAbout*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = FormOfWindow<TFrmAbout>(window, message, lparam);
   if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
-  try {
-    return form->Handle(message, wparam, lparam);
-  } catch (const std::exception& error) {
-    ShowErrorDisplay(error.what());
-  } catch (...) {
-    ShowErrorDisplay({});
-  }
-  return 0;
+  form->window_ = window;
+  return ShowingErrors([&] { return form->Handle(message, wparam, lparam); });
 }
 
 LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -292,7 +281,7 @@ LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, 
                                      UINT_PTR, DWORD_PTR data) {
   auto* form = reinterpret_cast<TFrmAbout*>(data);
   const bool web = control == form->LabWeb;
-  try {
+  return ShowingErrors([&]() -> LRESULT {
     switch (message) {
       case WM_SETCURSOR:
         ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
@@ -321,14 +310,8 @@ LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, 
       default:
         break;
     }
-  } catch (const std::exception& error) {
-    ShowErrorDisplay(error.what());
-    return 0;
-  } catch (...) {
-    ShowErrorDisplay({});
-    return 0;
-  }
-  return ::DefSubclassProc(control, message, wparam, lparam);
+    return ::DefSubclassProc(control, message, wparam, lparam);
+  });
 }
 
 void TFrmAbout::Button1Click() { closed_ = true; }

@@ -103,23 +103,10 @@ bool TFrmMain::Create(int show_command) {
 }
 
 LRESULT CALLBACK TFrmMain::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<TFrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    form->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TFrmMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = FormOfWindow<TFrmMain>(window, message, lparam);
   if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
-  // An error inside a handler is shown, and the window goes on: nothing may
-  // unwind through Windows' own frames.
-  try {
-    return form->Handle(message, wparam, lparam);
-  } catch (const std::exception& error) {
-    ShowErrorDisplay(error.what());
-  } catch (...) {
-    ShowErrorDisplay({});
-  }
-  return 0;
+  form->window_ = window;
+  return ShowingErrors([&] { return form->Handle(message, wparam, lparam); });
 }
 
 LRESULT TFrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -316,7 +303,7 @@ LRESULT CALLBACK TFrmMain::SpeedButtonProc(HWND control, UINT message, WPARAM wp
   auto* form = reinterpret_cast<TFrmMain*>(data);
   SpeedButton& button =
       control == form->SpeedButton1.control ? form->SpeedButton1 : form->SbtoAbout;
-  try {
+  return ShowingErrors([&]() -> LRESULT {
     switch (message) {
       case WM_SETCURSOR:
         ::SetCursor(::LoadCursorW(nullptr, form->busy_ ? IDC_WAIT : IDC_HAND));
@@ -357,14 +344,8 @@ LRESULT CALLBACK TFrmMain::SpeedButtonProc(HWND control, UINT message, WPARAM wp
       default:
         break;
     }
-  } catch (const std::exception& error) {
-    ShowErrorDisplay(error.what());
-    return 0;
-  } catch (...) {
-    ShowErrorDisplay({});
-    return 0;
-  }
-  return ::DefSubclassProc(control, message, wparam, lparam);
+    return ::DefSubclassProc(control, message, wparam, lparam);
+  });
 }
 
 void TFrmMain::SpeedButtonClick(const SpeedButton& button) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,5 +77,31 @@ void ShowOwnedNotice(HWND owner, const std::wstring& text, const std::wstring& c
 [[nodiscard]] bool AskYesNo(HWND owner, const std::wstring& text, const std::wstring& caption);
 // The standard error display: the program's title, the stop icon, OK.
 void ShowErrorDisplay(std::string_view utf8_message);
+
+// Runs a message handler. An error inside it is shown and the window goes
+// on (the message answered 0): nothing may unwind through Windows' own
+// frames.
+template <typename Handle>
+LRESULT ShowingErrors(Handle&& handle) {
+  try {
+    return handle();
+  } catch (const std::exception& error) {
+    ShowErrorDisplay(error.what());
+  } catch (...) {
+    ShowErrorDisplay({});
+  }
+  return 0;
+}
+
+// The form a window belongs to: handed over as the creation parameter and
+// kept in the window's user data from WM_NCCREATE on; nothing before.
+template <typename Form>
+Form* FormOfWindow(HWND window, UINT message, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  return reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 }  // namespace guishudi::ui::win32
