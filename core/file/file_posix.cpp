@@ -95,13 +95,6 @@ FileError File::Describe(Info& info) const {
   return {};
 }
 
-FileError File::Size(std::int64_t& size) const {
-  Info info;
-  const FileError e = Describe(info);
-  if (e.ok()) size = info.size;
-  return e;
-}
-
 FileError File::ReadSome(std::int64_t offset, std::span<char> out, std::size_t& read) const {
   read = 0;
   if (offset < 0) return {FileError::Kind::kRead, EINVAL};
@@ -114,22 +107,6 @@ FileError File::ReadSome(std::int64_t offset, std::span<char> out, std::size_t& 
     }
     if (errno != EINTR) return {FileError::Kind::kRead, errno};
   }
-}
-
-FileError File::ReadAt(std::int64_t offset, std::span<char> out, std::size_t& read) const {
-  read = 0;
-  if (offset < 0) return {FileError::Kind::kRead, EINVAL};
-  while (read < out.size()) {
-    std::size_t n = 0;
-    if (const FileError e =
-            ReadSome(offset + static_cast<std::int64_t>(read), out.subspan(read), n);
-        !e.ok()) {
-      return e;
-    }
-    if (n == 0) break;  // end of file
-    read += n;
-  }
-  return {};
 }
 
 FileError File::Write(std::string_view bytes) const {
