@@ -89,7 +89,9 @@ windows_titled() {
 # prints its id.
 wait_new_window() {
   local id
-  for _ in $(seq 1 300); do
+  # A minute: after the wine server was stopped (the dpi case), a loaded
+  # machine can take most of that to start it and the program again.
+  for _ in $(seq 1 600); do
     for id in $(windows_titled "$1"); do
       if ! grep -qx "${id}" <<<"${2:-}"; then
         echo "${id}"
