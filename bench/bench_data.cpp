@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +22,6 @@ constexpr std::string_view kCitySuffix = "\xca\xd0";      // 市
 
 int ProvinceIndex(int region) {
   return region / kRegionsPerProvince % static_cast<int>(gbk::kProvinceTable.size());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -152,15 +148,33 @@ DataDir::~DataDir() {
 std::string DataDir::database() const { return path_ + std::string(files::kDatabase); }
 
 bool MakeDatabase(const std::string& dir, Sources sources) {
-  WriteFile(dir + std::string(files::kPrefixSource), PrefixSourceText());
-  WriteFile(dir + std::string(files::kRegionSource), RegionSourceText());
-  if (sources == Sources::kWithExtension) {
-    WriteFile(dir + std::string(files::kExtensionSource), ExtensionSourceText());
+  if (!WriteFile(dir + std::string(files::kPrefixSource), PrefixSourceText()) ||
+      !WriteFile(dir + std::string(files::kRegionSource), RegionSourceText()) ||
+      (sources == Sources::kWithExtension &&
+       !WriteFile(dir + std::string(files::kExtensionSource), ExtensionSourceText()))) {
+    return false;
   }
   DataFile none;
   ConvertOptions options;
   options.pause = std::chrono::milliseconds(0);
   return ConvertDatabase(dir, none, {}, options) == ConvertResult::kConverted;
+}
+
+bool WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::optional<MakerArguments> ReadMakerArguments(int argc, char** argv, MakerTarget target) {
+  const bool directory = target == MakerTarget::kDirectory;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <%s> <count>\n", argv[0], directory ? "directory" : "file");
+    return std::nullopt;
+  }
+  MakerArguments arguments{argv[1], std::atoi(argv[2])};
+  if (directory && !arguments.target.ends_with('/')) arguments.target += '/';
+  return arguments;
 }
 
 }  // namespace guishudi::bench

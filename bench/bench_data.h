@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/format/address_extension.h"
@@ -79,5 +81,19 @@ class DataDir {
 // Writes the sources into dir (ending in '/') and converts them there with
 // the program's converter (without its fixed pause); false if that failed.
 [[nodiscard]] bool MakeDatabase(const std::string& dir, Sources sources = Sources::kWithExtension);
+
+// Writes bytes as the whole file at path; false if that failed.
+[[nodiscard]] bool WriteFile(const std::string& path, std::string_view bytes);
+
+// The two arguments every program that makes data takes: where to write
+// and how many numbers or prefixes. A directory is given its final '/'.
+enum class MakerTarget { kDirectory, kFile };
+struct MakerArguments {
+  std::string target;
+  int count = 0;
+};
+// The arguments, or nothing after telling the usage.
+[[nodiscard]] std::optional<MakerArguments> ReadMakerArguments(int argc, char** argv,
+                                                               MakerTarget target);
 
 }  // namespace guishudi::bench

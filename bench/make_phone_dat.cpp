@@ -5,9 +5,7 @@
 // benchmarks' region it would have in address.txt (core/format/phone_dat.h has the
 // layout). Nothing of a published file is used: the places are the made-up
 // ones of bench_data.
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +44,8 @@ std::string PhoneDat(int count) {
 }  // namespace guishudi::bench
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <file> <count>\n", argv[0]);
-    return 2;
-  }
-  const std::string bytes = guishudi::bench::PhoneDat(std::atoi(argv[2]));
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return out ? 0 : 1;
+  using namespace guishudi::bench;
+  const auto arguments = ReadMakerArguments(argc, argv, MakerTarget::kFile);
+  if (!arguments) return 2;
+  return WriteFile(arguments->target, PhoneDat(arguments->count)) ? 0 : 1;
 }

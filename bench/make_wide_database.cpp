@@ -7,10 +7,10 @@
 // of that prefix. A loose lookup of each lists all 100000 regions.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <string>
 
+#include "bench/bench_data.h"
 #include "bench/synthetic_names.h"
 #include "core/convert/converter.h"
 #include "core/file/file_names.h"
@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::string_view kProvince = "\xc4\xda\xc3\xc9\xb9\xc5";          // 内蒙古
 constexpr std::string_view kCardType = "\xd6\xd0\xb9\xfa\xd2\xc6\xb6\xaf";  // 中国移动
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 bool MakeWideDatabase(const std::string& dir, int count) {
   const std::string prefixes =
@@ -54,14 +48,12 @@ bool MakeWideDatabase(const std::string& dir, int count) {
 }  // namespace guishudi::bench
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <directory> <count>\n", argv[0]);
-    return 2;
-  }
-  std::string dir = argv[1];
-  if (!dir.ends_with('/')) dir += '/';
-  if (!guishudi::bench::MakeWideDatabase(dir, std::atoi(argv[2]))) {
-    std::fprintf(stderr, "%s: the database in %s could not be made\n", argv[0], dir.c_str());
+  using namespace guishudi::bench;
+  const auto arguments = ReadMakerArguments(argc, argv, MakerTarget::kDirectory);
+  if (!arguments) return 2;
+  if (!MakeWideDatabase(arguments->target, arguments->count)) {
+    std::fprintf(stderr, "%s: the database in %s could not be made\n", argv[0],
+                 arguments->target.c_str());
     return 1;
   }
   return 0;

@@ -100,33 +100,35 @@ class SourceParser {
 
 using Fields = std::array<std::string_view, 4>;
 
-// "address.txt".
-struct PrefixLines {
-  using Source = PrefixSource;
-  static constexpr std::size_t kMinLineSize = kMinPrefixLineSize;
-  SourceFault ReadHeader(std::string_view line, Source& source, std::int32_t& count);
-  SourceFault TakeLine(std::size_t number, const Fields& fields, std::size_t counted, bool kept,
-                       Source& source);
+// What the steps of every source have: the Source they make, the size
+// under which a data line is skipped, and, unless a source says otherwise,
+// nothing left to do once the count is met.
+template <typename SourceType, std::size_t kMinSize>
+struct LineSteps {
+  using Source = SourceType;
+  static constexpr std::size_t kMinLineSize = kMinSize;
   void Done(Source&, std::int32_t) {}
 };
 
-// "address_ext.txt".
-struct ExtensionLines {
-  using Source = ExtensionSource;
-  static constexpr std::size_t kMinLineSize = kMinPrefixLineSize;
+// "address.txt".
+struct PrefixLines : LineSteps<PrefixSource, kMinPrefixLineSize> {
   SourceFault ReadHeader(std::string_view line, Source& source, std::int32_t& count);
   SourceFault TakeLine(std::size_t number, const Fields& fields, std::size_t counted, bool kept,
                        Source& source);
-  void Done(Source&, std::int32_t) {}
+};
+
+// "address_ext.txt".
+struct ExtensionLines : LineSteps<ExtensionSource, kMinPrefixLineSize> {
+  SourceFault ReadHeader(std::string_view line, Source& source, std::int32_t& count);
+  SourceFault TakeLine(std::size_t number, const Fields& fields, std::size_t counted, bool kept,
+                       Source& source);
 
   std::optional<std::int32_t> previous;  // the prefix of the last line taken
   std::string text;                      // the stored text of the line
 };
 
 // "全国邮编与区号.txt".
-struct RegionLines {
-  using Source = RegionSource;
-  static constexpr std::size_t kMinLineSize = kMinRegionLineSize;
+struct RegionLines : LineSteps<RegionSource, kMinRegionLineSize> {
   SourceFault ReadHeader(std::string_view line, Source& source, std::int32_t& count);
   SourceFault TakeLine(std::size_t number, const Fields& fields, std::size_t counted, bool kept,
                        Source& source);
