@@ -13,6 +13,7 @@
 
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
+#include "codec/wide_text.h"
 
 namespace guishudi::codec {
 namespace {
@@ -34,63 +35,22 @@ void AppendUtf16(char32_t c, std::wstring& out) {
 // wide in code page 936, or nothing when a character has no GBK code of its
 // own (Windows would put a default character or a look-alike in its place).
 std::optional<std::string> WideToGbk(std::wstring_view wide) {
-  if (wide.empty()) return std::string();
-  const int size = static_cast<int>(wide.size());
   BOOL used_default = FALSE;
-  const int needed = ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
-                                           nullptr, 0, nullptr, &used_default);
-  if (needed <= 0 || used_default) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, bytes.data(), needed,
-                        nullptr, &used_default);
-  if (used_default) return std::nullopt;
-  return bytes;
+  return CodePageFromWide(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, &used_default);
 }
 
 // gbk, whole characters of code page 936, as UTF-16, or nothing when a
 // character is not one of glibc's GBK: not in the code page, in the
 // user-defined area, or not given back by the way back.
 std::optional<std::wstring> GbkToWide(std::string_view gbk) {
-  if (gbk.empty()) return std::wstring();
-  const int size = static_cast<int>(gbk.size());
-  const int needed =
-      ::MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), size, nullptr, 0);
-  if (needed <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  ::MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), size, wide.data(), needed);
-  for (const wchar_t unit : wide) {
+  std::optional<std::wstring> wide = WideFromCodePage(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk);
+  if (!wide) return std::nullopt;
+  for (const wchar_t unit : *wide) {
     if (UserDefined(unit)) return std::nullopt;
   }
-  const std::optional<std::string> back = WideToGbk(wide);
+  const std::optional<std::string> back = WideToGbk(*wide);
   if (!back || *back != gbk) return std::nullopt;
   return wide;
-}
-
-std::string WideToUtf8(std::wstring_view wide) {
-  std::string out;
-  out.reserve(wide.size() * 3);
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    char32_t c = wide[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
 }
 
 Conversion Failed(CodecError::Kind kind, std::size_t offset, bool cut_short = false,
@@ -178,7 +138,7 @@ Conversion GbkCodec::GbkToUtf8(std::string_view gbk) const {
   }
   if (const std::optional<std::wstring> wide = GbkToWide(gbk.substr(0, at))) {
     if (stop) return {{}, stop};
-    return {WideToUtf8(*wide), std::nullopt};
+    return {Utf8FromWideReplacing(*wide), std::nullopt};
   }
   for (std::size_t i = 0; i < at;) {
     bool cut_short = false;

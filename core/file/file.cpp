@@ -3,8 +3,46 @@
 #include "core/file/file.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace guishudi {
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      gate_(std::exchange(other.gate_, nullptr)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    gate_ = std::exchange(other.gate_, nullptr);
+  }
+  return *this;
+}
+
+FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gate, File& out) {
+  out.Close();
+  out.gate_ = gate;
+  const FileError::Kind kind =
+      mode == Mode::kCreateNew ? FileError::Kind::kCreate : FileError::Kind::kRead;
+  if (const int refused =
+          RefusedWith(gate, mode == Mode::kCreateNew ? FileCall::kCreate : FileCall::kOpen)) {
+    return {kind, refused};
+  }
+  if (const FileError e = out.OpenHandle(path, mode, kind); !e.ok()) return e;
+  if (mode != Mode::kRead) return {};
+
+  Info info;
+  if (const FileError e = out.Describe(info); !e.ok()) {
+    out.Close();
+    return e;
+  }
+  if (!info.regular) {
+    out.Close();
+    return {kind, info.directory ? EISDIR : info.pipe ? ESPIPE : EINVAL};
+  }
+  return {};
+}
 
 FileError File::ReadAt(std::int64_t offset, std::span<char> out, std::size_t& read) const {
   read = 0;

@@ -88,6 +88,10 @@ class File {
 
  private:
   [[nodiscard]] int Refused(FileCall call) const { return RefusedWith(gate_, call); }
+  // The system's own open, once the gate has let it: the handle, or the
+  // error as kind. What was opened is told apart afterwards, the same way
+  // on every system.
+  [[nodiscard]] FileError OpenHandle(const std::string& path, Mode mode, FileError::Kind kind);
 
   // A descriptor on POSIX, a HANDLE on Windows.
   static constexpr std::intptr_t kNoHandle = -1;

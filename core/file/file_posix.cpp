@@ -7,33 +7,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <utility>
 
 #include "core/file/file.h"
 
 namespace guishudi {
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), gate_(std::exchange(other.gate_, nullptr)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    gate_ = std::exchange(other.gate_, nullptr);
-  }
-  return *this;
-}
-
-FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gate, File& out) {
-  out.Close();
-  out.gate_ = gate;
-  const FileError::Kind kind =
-      mode == Mode::kCreateNew ? FileError::Kind::kCreate : FileError::Kind::kRead;
-  if (const int refused =
-          RefusedWith(gate, mode == Mode::kCreateNew ? FileCall::kCreate : FileCall::kOpen)) {
-    return {kind, refused};
-  }
+FileError File::OpenHandle(const std::string& path, Mode mode, FileError::Kind kind) {
   // O_NONBLOCK: opening a named pipe would otherwise wait for a writer; on
   // a regular file it changes nothing.
   int flags = O_CLOEXEC;
@@ -50,18 +29,7 @@ FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gat
   }
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return {kind, errno};
-  out.handle_ = fd;
-  if (mode != Mode::kRead) return {};
-
-  Info info;
-  if (const FileError e = out.Describe(info); !e.ok()) {
-    out.Close();
-    return e;
-  }
-  if (!info.regular) {
-    out.Close();
-    return {kind, info.directory ? EISDIR : info.pipe ? ESPIPE : EINVAL};
-  }
+  handle_ = fd;
   return {};
 }
 

@@ -17,8 +17,8 @@
 
 #include <cerrno>
 #include <string>
-#include <utility>
 
+#include "codec/wide_text.h"
 #include "core/file/file.h"
 
 namespace guishudi {
@@ -74,26 +74,7 @@ int LastErrno() { return ErrnoOf(::GetLastError()); }
 
 // path in UTF-16, or nothing when it is not UTF-8: such a name cannot be
 // on a Windows file system at all.
-std::optional<std::wstring> Wide(const std::string& path) {
-  if (path.empty()) return std::wstring();
-  const int size = static_cast<int>(path.size());
-  const int needed =
-      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-  if (needed <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), needed);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int needed =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), needed, nullptr, nullptr);
-  return utf8;
-}
+std::optional<std::wstring> Wide(const std::string& path) { return codec::WideFromUtf8(path); }
 
 // What stands under a name, never through a link: the handle, or
 // INVALID_HANDLE_VALUE.
@@ -105,28 +86,7 @@ HANDLE OpenForLook(const std::wstring& path) {
 
 }  // namespace
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      gate_(std::exchange(other.gate_, nullptr)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    gate_ = std::exchange(other.gate_, nullptr);
-  }
-  return *this;
-}
-
-FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gate, File& out) {
-  out.Close();
-  out.gate_ = gate;
-  const FileError::Kind kind =
-      mode == Mode::kCreateNew ? FileError::Kind::kCreate : FileError::Kind::kRead;
-  if (const int refused =
-          RefusedWith(gate, mode == Mode::kCreateNew ? FileCall::kCreate : FileCall::kOpen)) {
-    return {kind, refused};
-  }
+FileError File::OpenHandle(const std::string& path, Mode mode, FileError::Kind kind) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide) return {kind, mode == Mode::kCreateNew ? EINVAL : ENOENT};
 
@@ -165,26 +125,14 @@ FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gat
     }
     return {kind, ErrnoOf(error)};
   }
-  out.handle_ = reinterpret_cast<std::intptr_t>(handle);
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
 
   BY_HANDLE_FILE_INFORMATION information{};
-  if (mode != Mode::kRead) {
-    // A link or a junction under the name is refused, as O_NOFOLLOW does.
-    if (::GetFileInformationByHandle(handle, &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      out.Close();
-      return {kind, ELOOP};
-    }
-    return {};
-  }
-  Info info;
-  if (const FileError e = out.Describe(info); !e.ok()) {
-    out.Close();
-    return e;
-  }
-  if (!info.regular) {
-    out.Close();
-    return {kind, info.directory ? EISDIR : EINVAL};
+  // A link or a junction under the name is refused, as O_NOFOLLOW does.
+  if (mode != Mode::kRead && ::GetFileInformationByHandle(handle, &information) &&
+      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    Close();
+    return {kind, ELOOP};
   }
   return {};
 }
@@ -371,7 +319,7 @@ std::optional<std::string> ResolveAppDir() {
     }
     buffer.resize(buffer.size() * 2);  // cut short: a longer path
   }
-  std::string path = Utf8(buffer);
+  std::string path = codec::Utf8FromWideReplacing(buffer);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
