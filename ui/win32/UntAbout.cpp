@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "codec/wide_text.h"
 #include "ui/win32/WinText.h"
 
 namespace guishudi::ui::win32 {
@@ -46,22 +47,16 @@ constexpr int kBevelWidth = 4;
 constexpr int kWindowFontPixels = 12;
 constexpr int kPanelFontPixels = 14;
 
-HWND MakeControl(HWND parent, const wchar_t* window_class, const std::wstring& text, DWORD style,
-                 int id) {
-  return ::CreateWindowExW(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                           nullptr);
-}
-
-std::string Utf8FromWide(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int needed =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(std::max(needed, 0)), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), needed, nullptr, nullptr);
-  return utf8;
+// The caption of an owner-drawn control in font and colour over the
+// background already painted.
+void DrawCaption(const DRAWITEMSTRUCT& item, RECT area, HFONT font, COLORREF colour, UINT format) {
+  const HGDIOBJ old = ::SelectObject(item.hDC, font);
+  ::SetTextColor(item.hDC, colour);
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  const std::wstring caption = WindowText(item.hwndItem);
+  ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &area,
+              format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(item.hDC, old);
 }
 
 }  // namespace
@@ -73,19 +68,13 @@ TFrmAbout::~TFrmAbout() {
 }
 
 void TFrmAbout::ShowModal() {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance_;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly from the second time on
-
   // A dialog border with a close box and nothing else; fixed size.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  if (::CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"关于软件", style, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 0, 0, owner_, nullptr, instance_, this) == nullptr) {
+  if (!MakeWindow({.instance = instance_,
+                   .class_name = kClassName,
+                   .ex_style = WS_EX_DLGMODALFRAME,
+                   .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                   .title = L"关于软件",
+                   .owner = owner_})) {
     return;
   }
   // No icon in the caption of a dialog border.
@@ -114,20 +103,8 @@ void TFrmAbout::ShowModal() {
   window_ = nullptr;
 }
 
-LRESULT CALLBACK TFrmAbout::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* form = FormOfWindow<TFrmAbout>(window, message, lparam);
-  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
-  form->window_ = window;
-  return ShowingErrors([&] { return form->Handle(message, wparam, lparam); });
-}
-
 LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CREATE:
-      dpi_ = ::GetDpiForWindow(window_);
-      CreateControls();
-      UseDpi(dpi_);
-      return 0;
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
       if (id == kButton1 && HIWORD(wparam) == BN_CLICKED) {
@@ -156,23 +133,6 @@ LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return TRUE;
     }
-    case WM_ACTIVATE:
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(window_, focus)) focus_ = focus;
-      } else if (focus_ != nullptr && ::IsWindow(focus_)) {
-        ::SetFocus(focus_);
-        return 0;
-      }
-      break;
-    case WM_DPICHANGED: {
-      UseDpi(HIWORD(wparam));
-      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-      ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                     suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
     case WM_CLOSE:
       // The close box ends the modal loop as Button1 does.
       Button1Click();
@@ -180,7 +140,7 @@ LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return ::DefWindowProcW(window_, message, wparam, lparam);
+  return HandleShared(message, wparam, lparam);
 }
 
 void TFrmAbout::CreateControls() {
@@ -252,13 +212,7 @@ void TFrmAbout::DrawPanel(const DRAWITEMSTRUCT& item) {
     ::DrawEdge(item.hDC, &area, BDR_RAISEDINNER, BF_RECT);
     ::InflateRect(&area, -1, -1);
   }
-  const HGDIOBJ old = ::SelectObject(item.hDC, panel_font_.get());
-  ::SetTextColor(item.hDC, RGB(0xFF, 0, 0));
-  ::SetBkMode(item.hDC, TRANSPARENT);
-  const std::wstring caption = WindowText(item.hwndItem);
-  ::DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &area,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  ::SelectObject(item.hDC, old);
+  DrawCaption(item, area, panel_font_.get(), RGB(0xFF, 0, 0), DT_CENTER);
 }
 
 void TFrmAbout::DrawLink(const DRAWITEMSTRUCT& item) {
@@ -268,13 +222,7 @@ void TFrmAbout::DrawLink(const DRAWITEMSTRUCT& item) {
   ::FillRect(
       item.hDC, &area,
       lit ? static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)) : ::GetSysColorBrush(COLOR_BTNFACE));
-  const HGDIOBJ old = ::SelectObject(item.hDC, window_font_.get());
-  ::SetTextColor(item.hDC, RGB(0, 0, 0xFF));
-  ::SetBkMode(item.hDC, TRANSPARENT);
-  const std::wstring text = WindowText(item.hwndItem);
-  ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &area,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  ::SelectObject(item.hDC, old);
+  DrawCaption(item, area, window_font_.get(), RGB(0, 0, 0xFF), DT_LEFT);
 }
 
 LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
@@ -334,7 +282,7 @@ void TFrmAbout::LabMailClick() { OpenLink(logic::AboutLink::kMail, LabMail); }
 
 void TFrmAbout::OpenLink(logic::AboutLink link, HWND label) {
   const std::wstring target =
-      WideFromUtf8(logic::LinkTarget(link, Utf8FromWide(WindowText(label))));
+      WideFromUtf8(logic::LinkTarget(link, codec::Utf8FromWideReplacing(WindowText(label))));
   // Whether a browser opened is not this window's business.
   (void)::ShellExecuteW(window_, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
 }

@@ -7,26 +7,24 @@
 #include <windows.h>
 
 #include "ui/logic/about_logic.h"
+#include "ui/win32/WinForm.h"
 #include "ui/win32/WinLook.h"
 
 namespace guishudi::ui::win32 {
 
-class TFrmAbout {
+class TFrmAbout final : public NativeForm {
  public:
   // owner is disabled while the window is open, as a modal window's is.
   TFrmAbout(HINSTANCE instance, HWND owner);
   ~TFrmAbout();
-  TFrmAbout(const TFrmAbout&) = delete;
-  TFrmAbout& operator=(const TFrmAbout&) = delete;
 
   // Shows the window and returns when it is closed.
   void ShowModal();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK LinkProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
                                    UINT_PTR id, DWORD_PTR data);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   void Button1Click();
   void FormMouseMove();
@@ -36,8 +34,8 @@ class TFrmAbout {
   void LabMailClick();
   void Button2Click();
 
-  void CreateControls();
-  void UseDpi(UINT dpi);
+  void CreateControls() override;
+  void UseDpi(UINT dpi) override;
   void DrawPanel(const DRAWITEMSTRUCT& item);
   void DrawLink(const DRAWITEMSTRUCT& item);
   void OpenLink(logic::AboutLink link, HWND label);
@@ -45,8 +43,6 @@ class TFrmAbout {
 
   HINSTANCE instance_;
   HWND owner_;
-  HWND window_ = nullptr;
-  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool closed_ = false;
 
   HWND Panel1 = nullptr;
@@ -58,7 +54,6 @@ class TFrmAbout {
   HWND LabWeb = nullptr;
   HWND Button1 = nullptr;
   HWND Button2 = nullptr;
-  HWND focus_ = nullptr;
   // The link label the left button went down on, clicked when it comes up
   // over the same label.
   HWND pressed_ = nullptr;

@@ -52,12 +52,12 @@ constexpr int kWindowFontPixels = 12;
 constexpr int kInputFontPixels = 14;
 constexpr int kRetryGlyph = 18;
 
-HWND MakeControl(HWND parent, const wchar_t* window_class, const wchar_t* text, DWORD style, int id,
-                 DWORD ex_style = 0) {
-  return ::CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                           nullptr);
+// Paints a control's text in text_colour on the system colour background;
+// the brush of that background, as WM_CTLCOLOR* wants it.
+LRESULT PaintControlColours(WPARAM dc, COLORREF text_colour, int background) {
+  ::SetTextColor(reinterpret_cast<HDC>(dc), text_colour);
+  ::SetBkColor(reinterpret_cast<HDC>(dc), ::GetSysColor(background));
+  return reinterpret_cast<LRESULT>(::GetSysColorBrush(background));
 }
 
 }  // namespace
@@ -75,24 +75,16 @@ TFrmMain::~TFrmMain() {
 }
 
 bool TFrmMain::Create(int show_command) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance_;
-  window_class.hIcon = ::LoadIconW(instance_, MAKEINTRESOURCEW(IDI_GUISHUDI));
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);
-
+  const std::wstring title = WideFromUtf8(logic::kApplicationTitle);
   // A fixed single border: a system menu and a minimise box, no maximise
   // box. Not WS_CLIPCHILDREN: the mode group's frame leaves its inside to
-  // the window's background.
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  // Made hidden: FormCreate's notice comes before the window shows.
-  if (::CreateWindowExW(0, kClassName, WideFromUtf8(logic::kApplicationTitle).c_str(), style,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance_,
-                        this) == nullptr) {
+  // the window's background. Made hidden: FormCreate's notice comes before
+  // the window shows.
+  if (!MakeWindow({.instance = instance_,
+                   .class_name = kClassName,
+                   .icon = ::LoadIconW(instance_, MAKEINTRESOURCEW(IDI_GUISHUDI)),
+                   .style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                   .title = title.c_str()})) {
     return false;
   }
   CentreOnScreen(window_, kClientSize, dpi_);
@@ -102,19 +94,10 @@ bool TFrmMain::Create(int show_command) {
   return true;
 }
 
-LRESULT CALLBACK TFrmMain::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* form = FormOfWindow<TFrmMain>(window, message, lparam);
-  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
-  form->window_ = window;
-  return ShowingErrors([&] { return form->Handle(message, wparam, lparam); });
-}
-
 LRESULT TFrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
-      dpi_ = ::GetDpiForWindow(window_);
-      CreateControls();
-      UseDpi(dpi_);
+      HandleShared(message, wparam, lparam);
       logic_.FormCreate();
       return 0;
     case WM_COMMAND: {
@@ -140,19 +123,13 @@ LRESULT TFrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CTLCOLOREDIT:
       if (reinterpret_cast<HWND>(lparam) == LedtInput) {
-        HDC dc = reinterpret_cast<HDC>(wparam);
-        ::SetTextColor(dc, RGB(0xFF, 0, 0));
-        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+        return PaintControlColours(wparam, RGB(0xFF, 0, 0), COLOR_WINDOW);
       }
       break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       if (reinterpret_cast<HWND>(lparam) == ChkAddress) {
-        HDC dc = reinterpret_cast<HDC>(wparam);
-        ::SetTextColor(dc, RGB(0, 0, 0xFF));
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        return PaintControlColours(wparam, RGB(0, 0, 0xFF), COLOR_BTNFACE);
       }
       break;
     case WM_SETCURSOR:
@@ -161,24 +138,6 @@ LRESULT TFrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return TRUE;
       }
       break;
-    case WM_ACTIVATE:
-      // The focus goes back to the control that had it, as in a dialog.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(window_, focus)) focus_ = focus;
-      } else if (focus_ != nullptr && ::IsWindow(focus_)) {
-        ::SetFocus(focus_);
-        return 0;
-      }
-      break;
-    case WM_DPICHANGED: {
-      UseDpi(HIWORD(wparam));
-      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-      ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                     suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
     case WM_CLOSE:
       logic_.FormClose();
       ::DestroyWindow(window_);
@@ -190,7 +149,7 @@ LRESULT TFrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return ::DefWindowProcW(window_, message, wparam, lparam);
+  return HandleShared(message, wparam, lparam);
 }
 
 void TFrmMain::CreateControls() {

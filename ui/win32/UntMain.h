@@ -15,11 +15,12 @@
 #include "core/file/file.h"
 #include "ui/logic/main_logic.h"
 #include "ui/logic/main_view.h"
+#include "ui/win32/WinForm.h"
 #include "ui/win32/WinLook.h"
 
 namespace guishudi::ui::win32 {
 
-class TFrmMain final : private logic::MainView {
+class TFrmMain final : public NativeForm, private logic::MainView {
  public:
   explicit TFrmMain(HINSTANCE instance,
                     logic::AppDirResolver resolve_app_dir = guishudi::ResolveAppDir);
@@ -31,7 +32,6 @@ class TFrmMain final : private logic::MainView {
   // a notice when it cannot) before the window appears; then shows it in
   // the middle of the screen. False when Windows would not make it.
   [[nodiscard]] bool Create(int show_command);
-  [[nodiscard]] HWND handle() const { return window_; }
 
  private:
   // A flat tool button: a glyph that shows a raised edge under the pointer.
@@ -44,10 +44,9 @@ class TFrmMain final : private logic::MainView {
     bool pressed = false;
   };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK SpeedButtonProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
                                           UINT_PTR id, DWORD_PTR data);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // The face the logic draws on.
   [[nodiscard]] std::optional<std::string> InputText() const override;
@@ -61,8 +60,8 @@ class TFrmMain final : private logic::MainView {
   void SetBusy(bool busy) override;
   void OpenAbout() override;
 
-  void CreateControls();
-  void UseDpi(UINT dpi);
+  void CreateControls() override;
+  void UseDpi(UINT dpi) override;
   void DrawSpeedButton(const DRAWITEMSTRUCT& item);
   void SpeedButtonClick(const SpeedButton& button);
   // Keeps the input within the byte limit after each change, as typed or
@@ -71,8 +70,6 @@ class TFrmMain final : private logic::MainView {
   void PressFocusedButton();
 
   HINSTANCE instance_;
-  HWND window_ = nullptr;
-  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   bool busy_ = false;
 
   HWND BitBtn1 = nullptr;
@@ -89,7 +86,6 @@ class TFrmMain final : private logic::MainView {
   Font window_font_;
   Font input_font_;
   Icon retry_icon_;
-  HWND focus_ = nullptr;
 
   // The input as it last fitted, to go back to when a change cannot be cut
   // down to fit; and whether the input is being set by LimitInput itself.

@@ -93,15 +93,4 @@ LRESULT ShowingErrors(Handle&& handle) {
   return 0;
 }
 
-// The form a window belongs to: handed over as the creation parameter and
-// kept in the window's user data from WM_NCCREATE on; nothing before.
-template <typename Form>
-Form* FormOfWindow(HWND window, UINT message, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  return reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 }  // namespace guishudi::ui::win32
