@@ -19,11 +19,8 @@ namespace {
 // The panel and the date line end this far from the window's right edge.
 constexpr int kRightMargin = 6;
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text); }
-
-// What a link label opens, from the text it shows.
-QUrl LinkUrl(logic::AboutLink link, const QLabel* label) {
-  return QUrl(FromUtf8(logic::LinkTarget(link, label->text().toStdString())));
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -32,8 +29,8 @@ TFrmAbout::TFrmAbout(NoticePresenter& presenter, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFrmAbout>()), presenter_(presenter) {
   ui_->setupUi(this);
   SetUpControls();
-  connect(ui_->Button1, &QPushButton::clicked, this, &TFrmAbout::Button1Click);
-  connect(ui_->Button2, &QPushButton::clicked, this, &TFrmAbout::Button2Click);
+  connect(ui_->Button1, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
+  connect(ui_->Button2, &QPushButton::clicked, this, [this] { logic_.Button2Click(); });
 }
 
 TFrmAbout::~TFrmAbout() = default;
@@ -86,39 +83,31 @@ void TFrmAbout::SetLabelBackground(QLabel* label, const QColor& colour) {
   label->setPalette(shade);
 }
 
-void TFrmAbout::Button1Click() { accept(); }
-
-void TFrmAbout::FormMouseMove() {
-  if (hover_.OverFreeArea()) ShowHover();
+QLabel* TFrmAbout::LinkLabel(logic::AboutLink link) const {
+  return link == logic::AboutLink::kMail ? ui_->LabMail : ui_->LabWeb;
 }
 
-void TFrmAbout::LabWebMouseMove() {
-  if (hover_.OverLink(logic::AboutLink::kWeb)) ShowHover();
+std::string TFrmAbout::LinkText(logic::AboutLink link) const {
+  return LinkLabel(link)->text().toStdString();
 }
 
-void TFrmAbout::LabMailMouseMove() {
-  if (hover_.OverLink(logic::AboutLink::kMail)) ShowHover();
-}
-
-void TFrmAbout::ShowHover() {
+void TFrmAbout::ShowHover(const logic::AboutHover& hover) {
   const QColor face = palette().color(QPalette::Window);
-  SetLabelBackground(ui_->LabMail, hover_.Lit(logic::AboutLink::kMail) ? Qt::white : face);
-  SetLabelBackground(ui_->LabWeb, hover_.Lit(logic::AboutLink::kWeb) ? Qt::white : face);
+  for (const logic::AboutLink link : {logic::AboutLink::kMail, logic::AboutLink::kWeb}) {
+    SetLabelBackground(LinkLabel(link), hover.Lit(link) ? Qt::white : face);
+  }
 }
 
-void TFrmAbout::LabWebClick() {
-  // Whether a browser opened is not this window's business.
-  (void)QDesktopServices::openUrl(LinkUrl(logic::AboutLink::kWeb, ui_->LabWeb));
+void TFrmAbout::OpenLink(const std::string& target) {
+  (void)QDesktopServices::openUrl(QUrl(FromUtf8(target)));
 }
 
-void TFrmAbout::LabMailClick() {
-  (void)QDesktopServices::openUrl(LinkUrl(logic::AboutLink::kMail, ui_->LabMail));
-}
-
-void TFrmAbout::Button2Click() {
-  presenter_.ShowNotice(this, ToDisplayLines(HelpText()), QString::fromUtf8(logic::kHelpCaption),
+void TFrmAbout::ShowHelp(const std::string& text, std::string_view caption) {
+  presenter_.ShowNotice(this, ToDisplayLines(FromUtf8(text)), FromUtf8(caption),
                         NoticeIcon::kInformation);
 }
+
+void TFrmAbout::CloseWindow() { accept(); }
 
 void TFrmAbout::showEvent(QShowEvent* event) {
   if (!centred_) {
@@ -131,7 +120,7 @@ void TFrmAbout::showEvent(QShowEvent* event) {
 void TFrmAbout::mouseMoveEvent(QMouseEvent* event) {
   // Moves over a link label come here too once the label has seen them;
   // only the window's own uncovered area resets the colours.
-  if (childAt(event->position().toPoint()) == nullptr) FormMouseMove();
+  if (childAt(event->position().toPoint()) == nullptr) logic_.FormMouseMove();
   QDialog::mouseMoveEvent(event);
 }
 
@@ -158,13 +147,13 @@ bool TFrmAbout::eventFilter(QObject* watched, QEvent* event) {
   const bool mail = watched == ui_->LabMail;
   if (web || mail) {
     if (event->type() == QEvent::MouseMove) {
-      web ? LabWebMouseMove() : LabMailMouseMove();
+      web ? logic_.LabWebMouseMove() : logic_.LabMailMouseMove();
     } else if (event->type() == QEvent::MouseButtonRelease) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const auto* label = static_cast<QWidget*>(watched);
       if (mouse->button() == Qt::LeftButton &&
           label->rect().contains(mouse->position().toPoint())) {
-        web ? LabWebClick() : LabMailClick();
+        web ? logic_.LabWebClick() : logic_.LabMailClick();
       }
     }
   }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "ui/logic/about_logic.h"
 
@@ -17,7 +19,7 @@ namespace guishudi::ui {
 
 class NoticePresenter;
 
-class TFrmAbout : public QDialog {
+class TFrmAbout : public QDialog, private logic::AboutView {
   Q_OBJECT
 
  public:
@@ -35,22 +37,20 @@ class TFrmAbout : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Button1Click();
-  void FormMouseMove();
-  void LabWebMouseMove();
-  void LabMailMouseMove();
-  void LabWebClick();
-  void LabMailClick();
-  void Button2Click();
+  // The face the logic draws on.
+  [[nodiscard]] std::string LinkText(logic::AboutLink link) const override;
+  void ShowHover(const logic::AboutHover& hover) override;
+  void OpenLink(const std::string& target) override;
+  void ShowHelp(const std::string& text, std::string_view caption) override;
+  void CloseWindow() override;
 
   void SetUpControls();
   void SetLabelBackground(QLabel* label, const QColor& colour);
-  // Paints the link labels as the hover state has them.
-  void ShowHover();
+  [[nodiscard]] QLabel* LinkLabel(logic::AboutLink link) const;
 
   std::unique_ptr<Ui::TFrmAbout> ui_;
   NoticePresenter& presenter_;
-  logic::AboutHover hover_;
+  logic::AboutLogic logic_{*this};
   bool centred_ = false;
 };
 

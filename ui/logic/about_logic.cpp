@@ -47,4 +47,17 @@ bool AboutHover::OverLink(AboutLink link) {
   return changed;
 }
 
+void AboutLogic::FormMouseMove() {
+  if (hover_.OverFreeArea()) view_.ShowHover(hover_);
+}
+
+void AboutLogic::LinkMouseMove(AboutLink link) {
+  if (hover_.OverLink(link)) view_.ShowHover(hover_);
+}
+
+void AboutLogic::LinkClick(AboutLink link) {
+  // The label's own text, so that what opens is what the user read.
+  view_.OpenLink(LinkTarget(link, view_.LinkText(link)));
+}
+
 }  // namespace guishudi::ui::logic

@@ -1,7 +1,8 @@
 // The About window's small decisions, free of any window system: the lines
-// it shows, where its two links lead, its help text, and which link label
-// is lit by the pointer. Both faces of the window (Qt, Win32) draw from
-// here. Texts are UTF-8.
+// it shows, where its two links lead, its help text, which link label is
+// lit by the pointer, and what each of its events does. Both faces of the
+// window (Qt, Win32) forward their events here and draw what they are
+// told. Texts are UTF-8.
 #pragma once
 
 #include <string>
@@ -43,6 +44,50 @@ class AboutHover {
  private:
   bool mail_lit_ = false;
   bool web_lit_ = false;
+};
+
+// What the About window's logic asks of a face. Texts are UTF-8.
+class AboutView {
+ public:
+  virtual ~AboutView() = default;
+
+  // The text a link label shows.
+  [[nodiscard]] virtual std::string LinkText(AboutLink link) const = 0;
+  // Paints the two link labels as hover has them lit.
+  virtual void ShowHover(const AboutHover& hover) = 0;
+  // Has the system open target; whether a program opened it is not the
+  // window's business.
+  virtual void OpenLink(const std::string& target) = 0;
+  // The help box, owned by the window, with the information icon.
+  virtual void ShowHelp(const std::string& text, std::string_view caption) = 0;
+  // Ends the window, as its OK button does.
+  virtual void CloseWindow() = 0;
+};
+
+// The About window's events, named after its controls: each face forwards
+// its own events here and draws what it is told.
+class AboutLogic {
+ public:
+  // REQUIRES: view outlives the logic.
+  explicit AboutLogic(AboutView& view) : view_(view) {}
+
+  void Button1Click() { view_.CloseWindow(); }
+  void Button2Click() { view_.ShowHelp(HelpText(), kHelpCaption); }
+  // The pointer over the window's free area, or over a link label.
+  void FormMouseMove();
+  void LabMailMouseMove() { LinkMouseMove(AboutLink::kMail); }
+  void LabWebMouseMove() { LinkMouseMove(AboutLink::kWeb); }
+  void LabMailClick() { LinkClick(AboutLink::kMail); }
+  void LabWebClick() { LinkClick(AboutLink::kWeb); }
+
+  [[nodiscard]] const AboutHover& hover() const { return hover_; }
+
+ private:
+  void LinkMouseMove(AboutLink link);
+  void LinkClick(AboutLink link);
+
+  AboutView& view_;
+  AboutHover hover_;
 };
 
 }  // namespace guishudi::ui::logic

@@ -108,9 +108,9 @@ LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
       if (id == kButton1 && HIWORD(wparam) == BN_CLICKED) {
-        Button1Click();
+        logic_.Button1Click();
       } else if (id == kButton2 && HIWORD(wparam) == BN_CLICKED) {
-        Button2Click();
+        logic_.Button2Click();
       } else if (id == IDOK) {
         // Enter: no default button, so it presses only a focused one.
         HWND focus = ::GetFocus();
@@ -122,7 +122,7 @@ LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEMOVE:
       // Only the window's own free area comes here: every control takes the
       // pointer's moves over itself.
-      FormMouseMove();
+      logic_.FormMouseMove();
       return 0;
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
@@ -135,7 +135,7 @@ LRESULT TFrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CLOSE:
       // The close box ends the modal loop as Button1 does.
-      Button1Click();
+      logic_.Button1Click();
       return 0;
     default:
       break;
@@ -216,8 +216,8 @@ void TFrmAbout::DrawPanel(const DRAWITEMSTRUCT& item) {
 }
 
 void TFrmAbout::DrawLink(const DRAWITEMSTRUCT& item) {
-  const bool lit =
-      hover_.Lit(item.hwndItem == LabMail ? logic::AboutLink::kMail : logic::AboutLink::kWeb);
+  const bool lit = logic_.hover().Lit(item.hwndItem == LabMail ? logic::AboutLink::kMail
+                                                               : logic::AboutLink::kWeb);
   RECT area = item.rcItem;
   ::FillRect(
       item.hDC, &area,
@@ -235,7 +235,7 @@ LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, 
         ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
       case WM_MOUSEMOVE:
-        web ? form->LabWebMouseMove() : form->LabMailMouseMove();
+        web ? form->logic_.LabWebMouseMove() : form->logic_.LabMailMouseMove();
         return 0;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
@@ -249,7 +249,7 @@ LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, 
         RECT area;
         ::GetClientRect(control, &area);
         const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-        if (::PtInRect(&area, at)) web ? form->LabWebClick() : form->LabMailClick();
+        if (::PtInRect(&area, at)) web ? form->logic_.LabWebClick() : form->logic_.LabMailClick();
         return 0;
       }
       case WM_CAPTURECHANGED:
@@ -262,34 +262,28 @@ LRESULT CALLBACK TFrmAbout::LinkProc(HWND control, UINT message, WPARAM wparam, 
   });
 }
 
-void TFrmAbout::Button1Click() { closed_ = true; }
+HWND TFrmAbout::LinkLabel(logic::AboutLink link) const {
+  return link == logic::AboutLink::kMail ? LabMail : LabWeb;
+}
 
-void TFrmAbout::FormMouseMove() { Repaint(hover_.OverFreeArea()); }
+std::string TFrmAbout::LinkText(logic::AboutLink link) const {
+  return codec::Utf8FromWideReplacing(WindowText(LinkLabel(link)));
+}
 
-void TFrmAbout::LabWebMouseMove() { Repaint(hover_.OverLink(logic::AboutLink::kWeb)); }
-
-void TFrmAbout::LabMailMouseMove() { Repaint(hover_.OverLink(logic::AboutLink::kMail)); }
-
-void TFrmAbout::Repaint(bool changed) {
-  if (!changed) return;
+void TFrmAbout::ShowHover(const logic::AboutHover&) {
+  // The labels paint themselves from the logic's hover (DrawLink).
   ::InvalidateRect(LabMail, nullptr, TRUE);
   ::InvalidateRect(LabWeb, nullptr, TRUE);
 }
 
-void TFrmAbout::LabWebClick() { OpenLink(logic::AboutLink::kWeb, LabWeb); }
-
-void TFrmAbout::LabMailClick() { OpenLink(logic::AboutLink::kMail, LabMail); }
-
-void TFrmAbout::OpenLink(logic::AboutLink link, HWND label) {
-  const std::wstring target =
-      WideFromUtf8(logic::LinkTarget(link, codec::Utf8FromWideReplacing(WindowText(label))));
-  // Whether a browser opened is not this window's business.
-  (void)::ShellExecuteW(window_, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
+void TFrmAbout::OpenLink(const std::string& target) {
+  (void)::ShellExecuteW(window_, L"open", WideFromUtf8(target).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-void TFrmAbout::Button2Click() {
-  ShowOwnedNotice(window_, WideFromUtf8(logic::HelpText()), WideFromUtf8(logic::kHelpCaption),
-                  NoticeIcon::kInformation);
+void TFrmAbout::ShowHelp(const std::string& text, std::string_view caption) {
+  ShowOwnedNotice(window_, WideFromUtf8(text), WideFromUtf8(caption), NoticeIcon::kInformation);
 }
+
+void TFrmAbout::CloseWindow() { closed_ = true; }
 
 }  // namespace guishudi::ui::win32

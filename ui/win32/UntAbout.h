@@ -6,17 +6,20 @@
 
 #include <windows.h>
 
+#include <string>
+#include <string_view>
+
 #include "ui/logic/about_logic.h"
 #include "ui/win32/WinForm.h"
 #include "ui/win32/WinLook.h"
 
 namespace guishudi::ui::win32 {
 
-class TFrmAbout final : public NativeForm {
+class TFrmAbout final : public NativeForm, private logic::AboutView {
  public:
   // owner is disabled while the window is open, as a modal window's is.
   TFrmAbout(HINSTANCE instance, HWND owner);
-  ~TFrmAbout();
+  ~TFrmAbout() override;
 
   // Shows the window and returns when it is closed.
   void ShowModal();
@@ -26,20 +29,18 @@ class TFrmAbout final : public NativeForm {
                                    UINT_PTR id, DWORD_PTR data);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) override;
 
-  void Button1Click();
-  void FormMouseMove();
-  void LabWebMouseMove();
-  void LabMailMouseMove();
-  void LabWebClick();
-  void LabMailClick();
-  void Button2Click();
+  // The face the logic draws on.
+  [[nodiscard]] std::string LinkText(logic::AboutLink link) const override;
+  void ShowHover(const logic::AboutHover& hover) override;
+  void OpenLink(const std::string& target) override;
+  void ShowHelp(const std::string& text, std::string_view caption) override;
+  void CloseWindow() override;
 
   void CreateControls() override;
   void UseDpi(UINT dpi) override;
   void DrawPanel(const DRAWITEMSTRUCT& item);
   void DrawLink(const DRAWITEMSTRUCT& item);
-  void OpenLink(logic::AboutLink link, HWND label);
-  void Repaint(bool changed);
+  [[nodiscard]] HWND LinkLabel(logic::AboutLink link) const;
 
   HINSTANCE instance_;
   HWND owner_;
@@ -60,7 +61,7 @@ class TFrmAbout final : public NativeForm {
 
   Font window_font_;
   Font panel_font_;
-  logic::AboutHover hover_;
+  logic::AboutLogic logic_{*this};
 };
 
 }  // namespace guishudi::ui::win32

@@ -1,5 +1,6 @@
 // The About window's shared decisions: what its links open, its help text,
-// and the hover effect of the two link labels over a run of pointer moves.
+// the hover effect of the two link labels over a run of pointer moves, and
+// what each event asks of a face.
 #include "ui/logic/about_logic.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,52 @@ TEST(AboutLogicTest, LinkLabelsLightUntilThePointerCrossesTheFreeArea) {
     EXPECT_EQ(hover.Lit(AboutLink::kWeb), c.web_lit);
     EXPECT_EQ(changes, c.changes);
   }
+}
+
+// A face that records what it is asked.
+class FakeAboutView final : public AboutView {
+ public:
+  std::string mail_label = MailLine();
+  std::string web_label = WebLine();
+  std::vector<std::string> calls;
+
+  [[nodiscard]] std::string LinkText(AboutLink link) const override {
+    return link == AboutLink::kMail ? mail_label : web_label;
+  }
+  void ShowHover(const AboutHover& hover) override {
+    calls.push_back(std::string("hover mail=") + (hover.Lit(AboutLink::kMail) ? "1" : "0") +
+                    " web=" + (hover.Lit(AboutLink::kWeb) ? "1" : "0"));
+  }
+  void OpenLink(const std::string& target) override { calls.push_back("open " + target); }
+  void ShowHelp(const std::string& text, std::string_view caption) override {
+    calls.push_back("help " + std::string(caption) + " " + std::to_string(text == HelpText()));
+  }
+  void CloseWindow() override { calls.push_back("close"); }
+};
+
+TEST(AboutLogicTest, EachEventAsksTheFaceForWhatItShows) {
+  FakeAboutView view;
+  view.web_label = "网站：example.org/other";  // what the label shows now, not the built line
+  AboutLogic logic(view);
+  logic.LabWebMouseMove();
+  logic.LabWebMouseMove();  // already lit: nothing to repaint
+  logic.LabMailMouseMove();
+  logic.FormMouseMove();
+  logic.FormMouseMove();  // nothing lit: nothing to repaint
+  logic.LabWebClick();
+  logic.LabMailClick();
+  logic.Button2Click();
+  logic.Button1Click();
+  const std::vector<std::string> expected = {
+      "hover mail=0 web=1",
+      "hover mail=1 web=1",
+      "hover mail=0 web=0",
+      "open http://example.org/other",
+      std::string("open mailto:") + about::kEmail,
+      "help 说明 1",
+      "close",
+  };
+  EXPECT_EQ(view.calls, expected);
 }
 
 }  // namespace
