@@ -77,6 +77,17 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   if (filling_.held_bytes >= kMaxBlockBytes) Drain();
 }
 
+void AnswerPipe::AddNumber(const QueryAnswer& answer) {
+  Line& line = NewLine(std::nullopt);
+  line.number_alone = true;
+  line.kind = answer.kind;
+  line.text_at = AddText(answer.number);
+  line.text_size = static_cast<std::uint32_t>(answer.number.size());
+  line.prefix = answer.prefix;
+  line.place = answer.place;
+  line.regions = answer.regions;
+}
+
 void AnswerPipe::AddError(std::optional<std::string_view> input, std::string_view why) {
   Line& line = NewLine(input);
   line.error = true;
@@ -104,7 +115,11 @@ void AnswerPipe::Write(const Block& block) {
         answer_.prefix = line.prefix;
         answer_.place = line.place;
         answer_.regions = line.regions;
-        writer_.Answer(out, input, answer_);
+        if (line.number_alone) {
+          writer_.AnswerNumber(out, answer_);
+        } else {
+          writer_.Answer(out, input, answer_);
+        }
       }
       output_.WriteIfLarge();
     }

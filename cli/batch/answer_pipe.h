@@ -41,6 +41,10 @@ class AnswerPipe {
   // no such form. The pipe keeps what the answer holds and a copy of what
   // it points to in the caller's texts.
   void Add(std::optional<std::string_view> input, const QueryAnswer& answer);
+  // The answer to a line that is a number alone, its own input
+  // (AnswerWriter::AnswerNumber). REQUIRES: a mobile result whose parts
+  // the session keeps.
+  void AddNumber(const QueryAnswer& answer);
   // The same for a line that could not be asked, and why.
   void AddError(std::optional<std::string_view> input, std::string_view why);
 
@@ -73,6 +77,7 @@ class AnswerPipe {
     QueryOutcome::Kind kind = QueryOutcome::Kind::kNothing;
     bool has_input = false;
     bool error = false;
+    bool number_alone = false;  // the line is its number: input and text are one
     // What the session keeps costs the line a pointer; what it does not
     // keep the line holds until it is written.
     SessionRef<MobilePlace> place;

@@ -109,13 +109,20 @@ class KeptRenderings {
   // What is kept now, as allocated.
   [[nodiscard]] std::size_t bytes() const { return memory_.used(); }
 
+  // What is kept of the answer's place, nothing when it is not kept.
+  [[nodiscard]] std::optional<RenderingView> Find(const QueryAnswer& answer) const {
+    const std::size_t id = answer.place.key();
+    if (id == 0 || id > slots_.size() || slots_[id - 1].state == Slot::kNone) return std::nullopt;
+    const Slot& slot = slots_[id - 1];
+    return RenderingView{slot.state == Slot::kShowable, std::string_view(slot.bytes, slot.size),
+                         slot.mark};
+  }
+
+  // The same, made by render() and kept when it is not kept yet.
   template <typename Render>
   RenderingView Of(const QueryAnswer& answer, const Render& render) {
+    if (const std::optional<RenderingView> kept = Find(answer)) return *kept;
     const std::size_t id = answer.place.key();
-    if (id != 0 && id <= slots_.size() && slots_[id - 1].state != Slot::kNone) {
-      const Slot& slot = slots_[id - 1];
-      return {slot.state == Slot::kShowable, std::string_view(slot.bytes, slot.size), slot.mark};
-    }
     scratch_ = render();
     const RenderingView made{scratch_.showable, scratch_.bytes, scratch_.mark};
     if (id != 0) Keep(id);

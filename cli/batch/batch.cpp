@@ -1,5 +1,7 @@
 #include "cli/batch/batch.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -17,6 +19,7 @@
 #include "cli/gbk_decoder.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
+#include "core/format/address_format.h"
 #include "core/query/query.h"
 
 namespace guishudi::cli {
@@ -37,12 +40,65 @@ constexpr std::uint64_t kLinesBeforeEveryPrefix = 1 << 16;
 class LineAsker {
  public:
   LineAsker(const Options& options, const DataFile& db, QuerySession& session, AnswerPipe& pipe)
-      : options_(options), db_(db), session_(session), pipe_(pipe), decoder_(codec_) {}
+      : options_(options),
+        db_(db),
+        session_(session),
+        pipe_(pipe),
+        decoder_(codec_),
+        // A file held in memory cannot change under the batch, so that an
+        // answer the session keeps needs no look at it.
+        numbers_kept_(options.mode == QueryMode::kMobile && options.column <= 1 && db.InMemory()) {}
 
   // True once the database changed under a line: that line got no answer.
   [[nodiscard]] bool database_changed() const { return database_changed_; }
 
   void Ask(std::string_view line) {
+    // The common line, a number alone: the line is its own input text,
+    // field and number, and is answered from what the session keeps of its
+    // place when it keeps it, some lines later (Wait).
+    if (numbers_kept_ && IsNumberAlone(line)) return Wait(line);
+    Flush();
+    AskLine(line);
+  }
+
+  // Answers the numbers still waiting.
+  void Flush() {
+    while (waiting_count_ > 0) AnswerOldest();
+  }
+
+ private:
+  // A number alone waits while kWaiting more lines are read, and memory is
+  // asked for where the session keeps its place at once: meanwhile that
+  // comes, instead of each line waiting for its own.
+  static constexpr std::size_t kWaiting = 16;
+  struct WaitingNumber {
+    std::array<char, kNationalDigits> digits;
+    std::uint8_t size;
+  };
+
+  void Wait(std::string_view number) {
+    session_.PrefetchMobile(number, options_.strict);
+    if (waiting_count_ == kWaiting) AnswerOldest();
+    WaitingNumber& waiting = waiting_[(waiting_first_ + waiting_count_) % kWaiting];
+    std::copy(number.begin(), number.end(), waiting.digits.begin());
+    waiting.size = static_cast<std::uint8_t>(number.size());
+    ++waiting_count_;
+  }
+
+  void AnswerOldest() {
+    const WaitingNumber& waiting = waiting_[waiting_first_];
+    const std::string_view number(waiting.digits.data(), waiting.size);
+    if (const std::optional<QueryAnswer> answer =
+            session_.KeptMobileAnswer(number, options_.strict)) {
+      pipe_.AddNumber(*answer);
+    } else {
+      AskLine(number);
+    }
+    waiting_first_ = (waiting_first_ + 1) % kWaiting;
+    --waiting_count_;
+  }
+
+  void AskLine(std::string_view line) {
     const std::optional<std::string_view> input = InputText(line);
 
     // A mobile number may stand first on a CSV or TSV line; a field must
@@ -85,7 +141,6 @@ class LineAsker {
     pipe_.Add(input, answer);
   }
 
- private:
   // The line as UTF-8 for an answer to show, or nothing when it has no
   // such form (it is not valid UTF-8, or with --raw not valid GBK).
   std::optional<std::string_view> InputText(std::string_view line) {
@@ -101,6 +156,14 @@ class LineAsker {
     return input_;
   }
 
+  // A number of ASCII digits alone, as long as a mobile number or up to
+  // four digits shorter: read as itself (ReadMobileNumber), its prefix in
+  // its first seven digits.
+  static bool IsNumberAlone(std::string_view line) {
+    return line.size() >= format::kPrefixDigits && line.size() <= kNationalDigits &&
+           std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+
   const Options& options_;
   const DataFile& db_;
   QuerySession& session_;
@@ -111,6 +174,10 @@ class LineAsker {
   std::string field_;  // the field asked, when it had to be unquoted
   std::string asked_;  // what was asked, in GBK
   bool database_changed_ = false;
+  const bool numbers_kept_;  // a line that is a number alone may be answered from what is kept
+  std::array<WaitingNumber, kWaiting> waiting_{};  // from waiting_first_ on, around
+  std::size_t waiting_first_ = 0;
+  std::size_t waiting_count_ = 0;
 };
 
 }  // namespace
@@ -131,7 +198,10 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
   // more, so that a program feeding one line at a time gets each answer at
   // once, while a file of many lines is answered in large writes.
   const TextEncoding encoding = options.raw ? TextEncoding::kGbk : TextEncoding::kUtf8;
-  LineReader reader(io.in_fd, encoding, [&] { pipe.Drain(); });
+  LineReader reader(io.in_fd, encoding, [&] {
+    asker.Flush();
+    pipe.Drain();
+  });
   const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
 
   bool header = options.skip_header;
@@ -150,6 +220,7 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
       session.KeepEveryPrefix(options.strict);
     }
   }
+  asker.Flush();
   pipe.Drain();
   if (progress) progress->Finish();
 

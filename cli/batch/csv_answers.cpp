@@ -93,6 +93,16 @@ class CsvWriter final : public AnswerWriter {
     row.End();
   }
 
+  void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
+    const std::optional<RenderingView> place = places_.Find(answer);
+    if (!place || !place->showable) return Answer(out, answer.number, answer);
+    // Digits need no quotes nor guard, and are the same in GBK.
+    CsvRow row(out);
+    row.At(CsvColumn::kInput).append(answer.number);
+    row.At(CsvColumn::kNumber).append(answer.number);
+    out += place->bytes;
+  }
+
   void Answer(std::string& out, std::optional<std::string_view> input,
               const QueryAnswer& answer) override {
     CsvRow row(out);
@@ -116,7 +126,8 @@ class CsvWriter final : public AnswerWriter {
     }
     if (answer.place) {
       // A place comes to the same row after the number's column in every
-      // answer from it; a long one is made each time, not kept.
+      // answer from it (AnswerNumber); a long one is made each time, not
+      // kept.
       const bool long_result = IsLong(answer);
       RenderingView place;
       if (long_result) {

@@ -30,6 +30,13 @@ class AnswerWriter {
   virtual void Answer(std::string& out, std::optional<std::string_view> input,
                       const QueryAnswer& answer) = 0;
 
+  // The same for the common line, a number alone in ASCII digits, which is
+  // its own input and its answer's number, asked in the mobile lookup: a
+  // format writes it from what it keeps of the place, around the number.
+  virtual void AnswerNumber(std::string& out, const QueryAnswer& answer) {
+    Answer(out, answer.number, answer);
+  }
+
   // The output that out is the text of: an answer too long to hold whole
   // is written out in pieces as it is made. Without one it is made whole.
   void WriteThrough(OutputBuffer* output) { output_ = output; }

@@ -36,6 +36,13 @@ class JsonWriter final : public AnswerWriter {
     End(row, why);
   }
 
+  void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
+    const std::optional<RenderingView> place = places_.Find(answer);
+    if (!place || !place->showable || !around_number_) return Answer(out, answer.number, answer);
+    // Digits need no escaping.
+    MobileRow(out, std::nullopt, answer.number, answer, &*place);
+  }
+
   void Answer(std::string& out, std::optional<std::string_view> input,
               const QueryAnswer& answer) override {
     JsonRow row(out, line_);
@@ -132,35 +139,45 @@ class JsonWriter final : public AnswerWriter {
       AppendJsonEscaped(number_, text_);
     }
     if (!place.showable || !around_number_) return Error(out, input, texts_.Unshowable(answer));
+    MobileRow(out, input_is_number ? std::nullopt : input, number_, answer,
+              long_result ? nullptr : &place);
+  }
+
+  // A mobile result's line: input is nothing when it is the number, and
+  // place nothing for a long result, which is written as it is made.
+  // REQUIRES: around_number_, and the place is showable.
+  void MobileRow(std::string& out, std::optional<std::string_view> input,
+                 std::string_view escaped_number, const QueryAnswer& answer,
+                 const RenderingView* place) {
     JsonRow row(out, line_);
-    if (input_is_number) {
-      OpenAsNumber(row, number_);
-    } else {
+    if (input) {
       Open(row, input, "result");
+    } else {
+      OpenAsNumber(row, escaped_number);
     }
     std::string& text = row.At(JsonKey::kText)
                             .append(1, '"')
                             .append(around_number_->before)
-                            .append(number_)
+                            .append(escaped_number)
                             .append(around_number_->after);
-    if (long_result) {
+    if (place == nullptr) {
       AppendTextInPieces(text, answer.place->lines);
       AppendTextInPieces(text, answer.regions->text);
       text += '"';
     } else {
-      text.append(place.bytes.substr(0, place.mark));
+      text.append(place->bytes.substr(0, place->mark));
     }
     row.At(JsonKey::kCaption).append("null"sv);
-    row.At(JsonKey::kNumber).append(1, '"').append(number_) += '"';
+    row.At(JsonKey::kNumber).append(1, '"').append(escaped_number) += '"';
     std::string& prefix = row.At(JsonKey::kPrefix);
     char digits[12];
     prefix += '"';
     prefix.append(digits, std::to_chars(digits, digits + sizeof digits, answer.prefix).ptr);
     prefix += '"';
-    if (long_result) {
+    if (place == nullptr) {
       AppendPlaceKeys(out, answer);
     } else {
-      out += place.bytes.substr(place.mark);
+      out += place->bytes.substr(place->mark);
     }
   }
 

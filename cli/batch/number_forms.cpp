@@ -49,7 +49,6 @@ std::size_t CharacterSize(std::string_view text, TextEncoding encoding) {
 
 MobileNumberForm ReadMobileNumber(std::string_view text, TextEncoding encoding) {
   using Kind = MobileNumberForm::Kind;
-  constexpr std::size_t kNationalDigits = 11;
   const FullWidth& forms = encoding == TextEncoding::kUtf8 ? kUtf8Forms : kGbkForms;
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);

@@ -3,12 +3,16 @@
 // window's rules.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace guishudi::cli {
 
 enum class TextEncoding { kUtf8, kGbk };
+
+// The digits of a mobile number without its country code.
+inline constexpr std::size_t kNationalDigits = 11;
 
 // What a batch line is, read as a mobile number.
 struct MobileNumberForm {

@@ -36,6 +36,16 @@ class TextWriter final : public AnswerWriter {
     End(out);
   }
 
+  void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
+    const std::optional<RenderingView> place = places_.Find(answer);
+    if (!place || !place->showable || !around_number_) return Answer(out, answer.number, answer);
+    // Digits are shown as they stand, in UTF-8 and with --raw alike.
+    Separate(out);
+    out.append(around_number_->before).append(answer.number).append(around_number_->after);
+    out += place->bytes;
+    End(out);
+  }
+
   void Answer(std::string& out, std::optional<std::string_view> input,
               const QueryAnswer& answer) override {
     text_.clear();

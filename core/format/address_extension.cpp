@@ -29,15 +29,19 @@ std::int32_t PageOffset(std::string_view head, std::int32_t page) {
   return DecodeFixed32(head.data() + PageDirectoryEntryOffset(page));
 }
 
-std::optional<PrefixText> DecodeTextRecord(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
+bool ReadTextRecord(std::string_view bytes, StoredPrefixText& text) {
+  if (bytes.empty()) return false;
   const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes.front()));
-  if (length > kMaxPrefixTextSize || bytes.size() < 1 + length) return std::nullopt;
-  // The same zero-filled area as a text of the plain layout: it is what
-  // ends the card type.
-  std::array<char, kPrefixReadAreaSize> area{};
-  std::copy_n(bytes.data() + 1, length, area.data());
-  return DecodePrefixText(std::string_view(area.data(), area.size()));
+  if (length > kMaxPrefixTextSize || bytes.size() < 1 + length) return false;
+  std::copy_n(bytes.data() + 1, length, text.area.data());
+  text.size = length;
+  return true;
+}
+
+std::optional<PrefixText> DecodeTextRecord(std::string_view bytes) {
+  StoredPrefixText text;
+  if (!ReadTextRecord(bytes, text)) return std::nullopt;
+  return text.Decode();
 }
 
 }  // namespace guishudi::format

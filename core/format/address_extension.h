@@ -112,5 +112,8 @@ enum class ExtensionHeaderKind {
 // 1 + kMaxPrefixTextSize of them, fewer only where the file ends. Nothing
 // when the record is longer than the reading area or runs past those bytes.
 [[nodiscard]] std::optional<PrefixText> DecodeTextRecord(std::string_view bytes);
+// The same without decoding: the record's text into `text`; false, with
+// `text` unchanged, where DecodeTextRecord gives nothing.
+[[nodiscard]] bool ReadTextRecord(std::string_view bytes, StoredPrefixText& text);
 
 }  // namespace guishudi::format

@@ -1,5 +1,8 @@
 #include "core/format/address_format.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/format/little_endian.h"
 
 namespace guishudi::format {
@@ -25,6 +28,13 @@ PrefixText DecodePrefixText(std::string_view area) {
     decoded.card_type = std::string(ZeroTerminated(type_area));
   }
   return decoded;
+}
+
+PrefixText StoredPrefixText::Decode() const {
+  // The zeros after the bytes are what end the card type.
+  std::array<char, kPrefixReadAreaSize> read_area{};
+  std::copy_n(area.data(), size, read_area.data());
+  return DecodePrefixText(std::string_view(read_area.data(), read_area.size()));
 }
 
 RegionRecord DecodeRegionRecord(const char* src) {

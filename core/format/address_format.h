@@ -161,6 +161,18 @@ struct PrefixText {
 // one zero byte (the zero-filled read area guarantees it).
 PrefixText DecodePrefixText(std::string_view area);
 
+// A prefix text as stored, read but not decoded. Equal stored bytes decode
+// to equal texts, so a reader of many prefixes can tell a text it has met
+// before without decoding it again.
+struct StoredPrefixText {
+  std::array<char, kMaxPrefixTextSize> area;  // the bytes, then whatever was there
+  std::size_t size = 0;                       // of the bytes
+
+  [[nodiscard]] std::string_view bytes() const { return {area.data(), size}; }
+  // The text, as decoded from the zero-filled read area.
+  [[nodiscard]] PrefixText Decode() const;
+};
+
 struct RegionRecord {
   std::string province;
   std::string city;

@@ -89,42 +89,46 @@ FileError ReadFixed32At(const DataFile& db, std::int64_t offset, std::int32_t& v
 }
 
 PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry) {
-  if (entry < 0) return Failed(FileError::kDamaged);
+  format::StoredPrefixText text;
+  if (const FileError e = ReadStoredPrefixText(db, entry, text); !e.ok()) return Failed(e);
+  return {FileError::kOk, text.Decode()};
+}
+
+FileError ReadStoredPrefixText(const DataFile& db, std::int32_t entry,
+                               format::StoredPrefixText& text) {
+  text.size = 0;
+  if (entry < 0) return FileError::kDamaged;
   std::int32_t count = 0;
-  if (const FileError e = ReadFixed32At(db, format::kPrefixCountOffset, count); !e.ok()) {
-    return Failed(e);
-  }
-  if (count < 0) return Failed(FileError::kDamaged);
-  if (entry >= count) return {};  // a shorter database: unknown, unknown
+  if (const FileError e = ReadFixed32At(db, format::kPrefixCountOffset, count); !e.ok()) return e;
+  if (count < 0) return FileError::kDamaged;
+  if (entry >= count) return FileError::kOk;  // a shorter database: unknown, unknown
 
   // Both ends of the text in one read: entry i and entry i + 1 lie side by
   // side. A read ends short only at the end of the file, so a short one
   // means the index runs past it.
   std::array<char, 2 * format::kIndexEntrySize> ends{};
   if (const FileError e = ReadExactly(db, format::IndexEntryOffset(entry), ends); !e.ok()) {
-    return Failed(e);
+    return e;
   }
   const std::int32_t start = DecodeFixed32(ends.data());
   const std::int32_t end = DecodeFixed32(ends.data() + format::kIndexEntrySize);
-  if (start < 0 || end < start) return Failed(FileError::kDamaged);
+  if (start < 0 || end < start) return FileError::kDamaged;
 
-  // The area stays zero-filled past the text, which is what terminates the
-  // card type: it carries no terminator of its own. A text that fits the
-  // area is read whole, and reading it whole is what shows that its end
-  // lies inside the file; only an empty one, or a longer one that is cut,
-  // needs the file's size for that.
-  std::array<char, format::kPrefixReadAreaSize> area{};
+  // A text that fits the area is read whole, and reading it whole is what
+  // shows that its end lies inside the file; only an empty one, or a
+  // longer one that is cut, needs the file's size for that.
   const auto stored = static_cast<std::size_t>(end - start);
   if (stored == 0 || stored > format::kMaxPrefixTextSize) {
     std::int64_t size = 0;
-    if (const FileError e = db.Size(size); !e.ok()) return Failed(e);
-    if (end > size) return Failed(FileError::kDamaged);
+    if (const FileError e = db.Size(size); !e.ok()) return e;
+    if (end > size) return FileError::kDamaged;
   }
   const std::size_t length = std::min(stored, format::kMaxPrefixTextSize);
-  if (const FileError e = ReadExactly(db, start, std::span(area.data(), length)); !e.ok()) {
-    return Failed(e);
+  if (const FileError e = ReadExactly(db, start, std::span(text.area.data(), length)); !e.ok()) {
+    return e;
   }
-  return {FileError::kOk, format::DecodePrefixText(std::string_view(area.data(), area.size()))};
+  text.size = length;
+  return FileError::kOk;
 }
 
 namespace {

@@ -46,6 +46,10 @@ struct PrefixLookup {
 // built from fewer prefixes still answers; a negative N is damage. A text
 // longer than the reading area is cut to kMaxPrefixTextSize bytes.
 [[nodiscard]] PrefixLookup ReadPrefixText(const DataFile& db, std::int32_t entry);
+// The same without decoding: the text as stored into `text` (no bytes for
+// unknown, unknown), for a caller that meets many prefixes.
+[[nodiscard]] ReadStatus ReadStoredPrefixText(const DataFile& db, std::int32_t entry,
+                                              format::StoredPrefixText& text);
 
 // Where the region records lie, from R and M, with every check the scans
 // below make: they start at `first` and `count` of them follow, up to

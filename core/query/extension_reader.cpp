@@ -98,14 +98,19 @@ ExtensionProbe ProbeExtension(const DataFile& db) {
   return {header.status, header.present};
 }
 
-PrefixRead ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
+namespace {
+
+// What ReadExtensionPrefix reads, the text left as stored.
+PrefixPresence ReadStoredExtensionPrefix(const DataFile& db, std::int32_t prefix,
+                                         format::StoredPrefixText& text) {
+  text.size = 0;
   const std::optional<format::ExtensionSlot> slot = format::ExtensionSlotOf(prefix);
-  const PrefixRead damaged{FileError::kDamaged, false, {}};
+  const PrefixPresence damaged{FileError::kDamaged, false};
   if (!slot) return damaged;
   Header header;
   ReadHeader(db, header);
-  if (!header.status.ok() || !header.present) return {header.status, header.present, {}};
-  const PrefixRead known_nothing{FileError::kOk, true, {}};
+  if (!header.status.ok() || !header.present) return {header.status, header.present};
+  const PrefixPresence known_nothing{FileError::kOk, true};
 
   const std::int32_t page = format::PageOffset(header.bytes, slot->page);
   if (page == 0) return known_nothing;  // a page of unknown prefixes
@@ -113,27 +118,41 @@ PrefixRead ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
   std::int32_t record = 0;
   const ReadStatus entry =
       ReadFixed32At(db, std::int64_t{page} + format::PageEntryOffset(slot->entry), record);
-  if (!entry.ok()) return {entry, false, {}};
+  if (!entry.ok()) return {entry, false};
   if (record == 0) return known_nothing;
   if (!InBody(header, record)) return damaged;
 
   // Length byte and the longest text in one read; it ends short only where
-  // the file does, and the decoder checks the record fits what was read.
+  // the file does, and the record is checked to fit what was read.
   std::array<char, 1 + format::kMaxPrefixTextSize> bytes{};
   std::size_t n = 0;
-  if (const ReadStatus read = ReadUpTo(db, record, bytes, n); !read.ok()) return {read, false, {}};
-  const std::optional<format::PrefixText> text =
-      format::DecodeTextRecord(std::string_view(bytes.data(), n));
-  if (!text) return damaged;
-  return {FileError::kOk, true, *text};
+  if (const ReadStatus read = ReadUpTo(db, record, bytes, n); !read.ok()) return {read, false};
+  if (!format::ReadTextRecord(std::string_view(bytes.data(), n), text)) return damaged;
+  return {FileError::kOk, true};
+}
+
+}  // namespace
+
+PrefixRead ReadExtensionPrefix(const DataFile& db, std::int32_t prefix) {
+  format::StoredPrefixText text;
+  const PrefixPresence read = ReadStoredExtensionPrefix(db, prefix, text);
+  if (!read.status.ok()) return {read.status, read.present, {}};
+  return {read.status, read.present, text.Decode()};
 }
 
 PrefixRead ReadMobilePrefix(const DataFile& db, std::int32_t prefix) {
+  format::StoredPrefixText text;
+  const PrefixPresence read = ReadStoredMobilePrefix(db, prefix, text);
+  if (!read.status.ok()) return {read.status, read.present, {}};
+  return {read.status, read.present, text.Decode()};
+}
+
+PrefixPresence ReadStoredMobilePrefix(const DataFile& db, std::int32_t prefix,
+                                      format::StoredPrefixText& text) {
   if (const std::optional<std::int32_t> entry = format::PrefixEntry(prefix)) {
-    PrefixLookup found = ReadPrefixText(db, *entry);
-    return {found.status, true, std::move(found.text)};
+    return {ReadStoredPrefixText(db, *entry, text), true};
   }
-  return ReadExtensionPrefix(db, prefix);
+  return ReadStoredExtensionPrefix(db, prefix, text);
 }
 
 }  // namespace guishudi

@@ -48,4 +48,14 @@ struct PrefixRead {
 // holds.
 [[nodiscard]] PrefixRead ReadMobilePrefix(const DataFile& db, std::int32_t prefix);
 
+// The same without decoding the text: it is left as stored in `text` (no
+// bytes for unknown, unknown), for a caller that meets many prefixes and
+// tells the texts it has met by their bytes.
+struct PrefixPresence {
+  ReadStatus status;     // as for ExtensionProbe
+  bool present = false;  // as for PrefixRead
+};
+[[nodiscard]] PrefixPresence ReadStoredMobilePrefix(const DataFile& db, std::int32_t prefix,
+                                                    format::StoredPrefixText& text);
+
 }  // namespace guishudi

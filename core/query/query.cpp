@@ -1,7 +1,6 @@
 #include "core/query/query.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -248,7 +247,7 @@ namespace {
 // makes: open addressing in a table of a power of two, each entry the key's
 // hash beside its id, so that a look costs a probe or two of one small
 // table and one comparison of the key it finds, with no division and no
-// chain of nodes to follow.
+// chain of nodes to follow. The keys lie back to back in one text.
 class PlaceIds {
  private:
   struct Entry {
@@ -257,9 +256,11 @@ class PlaceIds {
   };
 
  public:
-  // What a key costs beyond its string: at the worst, just after the table
-  // doubled, four entries, and room for another string in the keys.
-  static constexpr std::size_t kBytesPerKey = 4 * sizeof(Entry) + sizeof(std::string);
+  // What a key costs beyond its bytes: at the worst, just after the table
+  // doubled, four entries, and its end in the keys' text, which may double
+  // too.
+  static constexpr std::size_t kBytesPerKey = 4 * sizeof(Entry) + 2 * sizeof(std::uint32_t);
+  static constexpr std::size_t kBytesPerKeyByte = 2;
 
   // The id kept under key, or 0.
   [[nodiscard]] std::uint32_t Find(std::string_view key) const {
@@ -268,19 +269,25 @@ class PlaceIds {
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       const Entry& entry = entries_[at];
       if (entry.id == 0) return 0;
-      if (entry.hash == hash && keys_[entry.id - 1] == key) return entry.id;
+      if (entry.hash == hash && Key(entry.id) == key) return entry.id;
     }
   }
 
   // REQUIRES: id is the number of keys added so far, plus one.
-  void Add(std::string key, std::uint32_t id) {
-    if ((keys_.size() + 1) * 2 > entries_.size()) Grow();
-    keys_.push_back(std::move(key));
-    Place({Hash(keys_.back()), id});
+  void Add(std::string_view key, std::uint32_t id) {
+    if ((key_ends_.size() + 1) * 2 > entries_.size()) Grow();
+    keys_.append(key);
+    key_ends_.push_back(static_cast<std::uint32_t>(keys_.size()));
+    Place({Hash(key), id});
   }
 
  private:
   static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  [[nodiscard]] std::string_view Key(std::uint32_t id) const {
+    const std::uint32_t begin = id == 1 ? 0 : key_ends_[id - 2];
+    return std::string_view(keys_).substr(begin, key_ends_[id - 1] - begin);
+  }
 
   void Place(Entry entry) {
     std::size_t at = entry.hash & mask_;
@@ -299,7 +306,8 @@ class PlaceIds {
 
   std::vector<Entry> entries_;
   std::size_t mask_ = 0;
-  std::vector<std::string> keys_;  // by id - 1
+  std::string keys_;                     // every key, back to back, by id
+  std::vector<std::uint32_t> key_ends_;  // where key id ends in keys_, by id - 1
 };
 
 }  // namespace
@@ -334,23 +342,26 @@ class QuerySession::Regions {
   }
 
   // Most prefixes share their place with many others: each is looked up
-  // once, then stands for the place kept under its text.
+  // once, then stands for the place kept under its text as stored, which
+  // is found without decoding it.
   MobileFound Mobile(std::int32_t prefix_slot, std::int32_t prefix, bool strict) {
     std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
     const auto slot = static_cast<std::size_t>(prefix_slot);
     if (slot < ids.size() && ids[slot] != 0) return KeptPlace(ids[slot]);
 
-    PrefixRead read = ReadMobilePrefix(db_, prefix);
+    const PrefixPresence read = ReadStoredMobilePrefix(db_, prefix, stored_);
     if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
-    PlaceKey(read.text, strict, key_);
+    // The strict flag, then the bytes: the same text asked the other way
+    // searches other regions.
+    key_.assign(1, strict ? 's' : 'l').append(stored_.bytes());
     if (const std::uint32_t found = place_ids_.Find(key_); found != 0) {
       Remember(ids, slot, found);
       return KeptPlace(found);
     }
-    PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
+    PlaceResult place = MakeMobilePlace(stored_.Decode(), strict);
     Found regions = Place(place->query);
-    const std::size_t cost =
-        KeptBytesOf(*place) + sizeof(Places) + KeptBytesOf(key_) + PlaceIds::kBytesPerKey;
+    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + PlaceIds::kBytesPerKey +
+                             PlaceIds::kBytesPerKeyByte * key_.size();
     if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
       const MobilePlace* unkept = place.get();
       return {FileError::kOk, unkept, std::move(place), std::move(regions)};
@@ -361,6 +372,32 @@ class QuerySession::Regions {
     place_ids_.Add(key_, id);
     Remember(ids, slot, id);
     return KeptPlace(id);
+  }
+
+  // Where the id of prefix's place is kept, or nothing when it is not.
+  [[nodiscard]] const std::uint32_t* KeptId(std::int32_t prefix, bool strict) const {
+    const std::optional<std::int32_t> slot = PrefixSlot(prefix);
+    const std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
+    if (!slot || static_cast<std::size_t>(*slot) >= ids.size()) return nullptr;
+    return &ids[static_cast<std::size_t>(*slot)];
+  }
+
+  // The answer of a kept place to number, with no read; nothing when the
+  // session has not met its prefix yet or found no regions for it.
+  [[nodiscard]] std::optional<QueryAnswer> KeptAnswer(std::string_view number, std::int32_t prefix,
+                                                      bool strict) const {
+    const std::uint32_t* kept_id = KeptId(prefix, strict);
+    if (kept_id == nullptr || *kept_id == 0) return std::nullopt;
+    const std::uint32_t id = *kept_id;
+    const Places& kept = places_kept_[id - 1];
+    if (!kept.status.ok()) return std::nullopt;
+    QueryAnswer answer;
+    answer.kind = QueryOutcome::Kind::kResult;
+    answer.number = number;
+    answer.prefix = prefix;
+    answer.place = SessionRef<MobilePlace>::Kept(*kept.place, id);
+    answer.regions = SessionRef<RegionSearch>::Kept(*kept.regions);
+    return answer;
   }
 
   void KeepEveryPrefix(bool strict) {
@@ -385,33 +422,12 @@ class QuerySession::Regions {
   [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
 
  private:
-  // Above this, a prefix is looked up by its text each time rather than
-  // given a slot: the blocks in use end far below it.
-  static constexpr std::size_t kMaxTabledEntries = std::size_t{1} << 21;
-
   // A kept place and its search (kept too), by place id - 1.
   struct Places {
     PlaceResult place;
     const RegionSearch* regions;
     ReadStatus status;
   };
-
-  // What a kept place is found by, written into key (whose room is kept
-  // from one prefix to the next): the strict flag, then each part of the
-  // text with its length in front, so that unknown and empty differ.
-  static void PlaceKey(const format::PrefixText& text, bool strict, std::string& key) {
-    key.assign(1, strict ? 's' : 'l');
-    for (const std::optional<std::string>* part : {&text.place_name, &text.card_type}) {
-      if (!part->has_value()) {
-        key.push_back('-');
-        continue;
-      }
-      char size[16];
-      key.append(size, std::to_chars(size, size + sizeof size, (*part)->size()).ptr);
-      key.push_back(':');
-      key.append(**part);
-    }
-  }
 
   // A kept place found without a look at the place or its search: the
   // front end that keeps what it made of the place needs neither again.
@@ -421,11 +437,14 @@ class QuerySession::Regions {
   }
 
   void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
-    if (slot >= kMaxTabledEntries) return;
     if (slot >= ids.capacity()) {
-      // Grown by doubling, so that entries met in rising order cost no
-      // copy each; what it grows by is counted.
-      const std::size_t wanted = std::max(slot + 1, ids.capacity() * 2);
+      // Grown once for the prefix index's entries and once more for the
+      // extension's, so that entries met in rising order cost no copy
+      // each; what it grows by is counted.
+      const auto complete = static_cast<std::size_t>(format::kCompletePrefixCount);
+      const std::size_t wanted =
+          slot < complete ? complete
+                          : complete + static_cast<std::size_t>(format::kExtensionPrefixCount);
       const std::size_t added = (wanted - ids.capacity()) * sizeof(std::uint32_t);
       if (kept_bytes_ + added > max_kept_bytes_) return;
       kept_bytes_ += added;
@@ -472,8 +491,9 @@ class QuerySession::Regions {
   std::unordered_map<std::int32_t, SearchResult> postcodes_;
   std::unordered_map<std::int32_t, SearchResult> area_codes_;
   std::vector<std::uint32_t> slot_places_[2];  // loose, strict: PrefixSlot -> place id, 0 for none
-  PlaceIds place_ids_;
-  std::string key_;  // the key of the place looked for
+  PlaceIds place_ids_;                         // by the strict flag and the stored text
+  format::StoredPrefixText stored_;            // the text of the prefix looked for
+  std::string key_;                            // its key in place_ids_
   std::vector<Places> places_kept_;
   std::size_t kept_bytes_ = 0;
 };
@@ -488,6 +508,30 @@ QueryOutcome QuerySession::Run(QueryMode mode, std::string_view input, bool stri
 
 QueryAnswer QuerySession::Ask(QueryMode mode, std::string_view input, bool strict) {
   return guishudi::Run(db_, *regions_, mode, input, strict);
+}
+
+namespace {
+
+// The prefix of a number of ASCII digits, at least seven of them.
+std::int32_t PrefixOfDigits(std::string_view number) {
+  std::int32_t prefix = 0;
+  for (const char digit : number.substr(0, format::kPrefixDigits))
+    prefix = prefix * 10 + (digit - '0');
+  return prefix;
+}
+
+}  // namespace
+
+std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view number,
+                                                          bool strict) const {
+  if (!db_.Usable()) return std::nullopt;
+  return regions_->KeptAnswer(number, PrefixOfDigits(number), strict);
+}
+
+void QuerySession::PrefetchMobile(std::string_view number, bool strict) const {
+  if (const std::uint32_t* id = regions_->KeptId(PrefixOfDigits(number), strict)) {
+    __builtin_prefetch(id);
+  }
 }
 
 QueryAnswer QuerySession::NotAMobileNumber() const {

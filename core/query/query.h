@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,18 @@ class QuerySession {
 
   // The same query's answer in parts; number points into input.
   [[nodiscard]] QueryAnswer Ask(QueryMode mode, std::string_view input, bool strict);
+
+  // The answer Ask(QueryMode::kMobile, number, strict) gives, when the
+  // session keeps the place of the number's prefix and found its regions:
+  // a look into one table, with no read. Nothing otherwise; Ask then finds
+  // it. REQUIRES: number is 7 to kMaxInputSize ASCII digits.
+  [[nodiscard]] std::optional<QueryAnswer> KeptMobileAnswer(std::string_view number,
+                                                            bool strict) const;
+
+  // Asks memory for where the session keeps the place of number's prefix,
+  // for a KeptMobileAnswer a few moments later that then need not wait
+  // for it. REQUIRES: as there.
+  void PrefetchMobile(std::string_view number, bool strict) const;
 
   // The answer of the mobile lookup to a text that is no number: the
   // notice that names the blocks the file answers.

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,19 @@ void ExpectSameAnswers(const std::string& image,
       SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << ask.mode << ", \""
                                       << test::Readable(ask.input) << "\", strict " << ask.strict);
       EXPECT_TRUE(Same(session.Run(QueryModeOfIndex(ask.mode), ask.input, ask.strict), singles[i]));
+      // A number of digits alone is also answered from what is kept, once
+      // its place is: the same again, or nothing.
+      const bool digits = ask.input.size() >= 7 && ask.input.size() <= kMaxInputSize &&
+                          ask.input.find_first_not_of("0123456789") == std::string::npos;
+      if (QueryModeOfIndex(ask.mode) != QueryMode::kMobile || !digits) continue;
+      const std::optional<QueryAnswer> kept = session.KeptMobileAnswer(ask.input, ask.strict);
+      if (kept) {
+        EXPECT_TRUE(Same(kept->Outcome(), singles[i]));
+      }
+      const bool keeps_all = max_kept_bytes == QuerySession::kDefaultMaxKeptBytes;
+      if (keeps_all && singles[i].kind == QueryOutcome::Kind::kResult) {
+        EXPECT_TRUE(kept);
+      }
     }
   }
 }
