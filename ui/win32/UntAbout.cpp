@@ -61,7 +61,7 @@ void DrawCaption(const DRAWITEMSTRUCT& item, RECT area, HFONT font, COLORREF col
 
 }  // namespace
 
-TFrmAbout::TFrmAbout(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {}
+TFrmAbout::TFrmAbout(HINSTANCE instance, HWND owner) : NativeForm(instance), owner_(owner) {}
 
 TFrmAbout::~TFrmAbout() {
   if (window_ != nullptr) ::DestroyWindow(window_);
@@ -69,8 +69,7 @@ TFrmAbout::~TFrmAbout() {
 
 void TFrmAbout::ShowModal() {
   // A dialog border with a close box and nothing else; fixed size.
-  if (!MakeWindow({.instance = instance_,
-                   .class_name = kClassName,
+  if (!MakeWindow({.class_name = kClassName,
                    .ex_style = WS_EX_DLGMODALFRAME,
                    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                    .title = L"关于软件",

@@ -42,7 +42,6 @@ class TFrmAbout final : public NativeForm, private logic::AboutView {
   void DrawLink(const DRAWITEMSTRUCT& item);
   [[nodiscard]] HWND LinkLabel(logic::AboutLink link) const;
 
-  HINSTANCE instance_;
   HWND owner_;
   bool closed_ = false;
 

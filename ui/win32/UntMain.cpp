@@ -63,7 +63,7 @@ LRESULT PaintControlColours(WPARAM dc, COLORREF text_colour, int background) {
 }  // namespace
 
 TFrmMain::TFrmMain(HINSTANCE instance, logic::AppDirResolver resolve_app_dir)
-    : instance_(instance), logic_(*this, std::move(resolve_app_dir)) {
+    : NativeForm(instance), logic_(*this, std::move(resolve_app_dir)) {
   SpeedButton1.icon_id = IDI_CONVERT;
   SpeedButton1.glyph = {16, 15};
   SbtoAbout.icon_id = IDI_ABOUT;
@@ -80,8 +80,7 @@ bool TFrmMain::Create(int show_command) {
   // box. Not WS_CLIPCHILDREN: the mode group's frame leaves its inside to
   // the window's background. Made hidden: FormCreate's notice comes before
   // the window shows.
-  if (!MakeWindow({.instance = instance_,
-                   .class_name = kClassName,
+  if (!MakeWindow({.class_name = kClassName,
                    .icon = ::LoadIconW(instance_, MAKEINTRESOURCEW(IDI_GUISHUDI)),
                    .style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                    .title = title.c_str()})) {

@@ -69,7 +69,6 @@ class TFrmMain final : public NativeForm, private logic::MainView {
   void LimitInput();
   void PressFocusedButton();
 
-  HINSTANCE instance_;
   bool busy_ = false;
 
   HWND BitBtn1 = nullptr;

@@ -16,15 +16,14 @@ bool NativeForm::MakeWindow(const WindowKind& kind) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = kind.instance;
+  window_class.hInstance = instance_;
   window_class.hIcon = kind.icon;
   window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kind.class_name;
   ::RegisterClassExW(&window_class);
   return ::CreateWindowExW(kind.ex_style, kind.class_name, kind.title, kind.style, CW_USEDEFAULT,
-                           CW_USEDEFAULT, 0, 0, kind.owner, nullptr, kind.instance,
-                           this) != nullptr;
+                           CW_USEDEFAULT, 0, 0, kind.owner, nullptr, instance_, this) != nullptr;
 }
 
 LRESULT CALLBACK NativeForm::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

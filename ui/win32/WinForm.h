@@ -25,7 +25,6 @@ class NativeForm {
 
  protected:
   struct WindowKind {
-    HINSTANCE instance = nullptr;
     const wchar_t* class_name = nullptr;
     HICON icon = nullptr;  // none in the caption when null
     DWORD ex_style = 0;
@@ -34,7 +33,8 @@ class NativeForm {
     HWND owner = nullptr;
   };
 
-  NativeForm() = default;
+  // instance holds the program's resources and the window classes.
+  explicit NativeForm(HINSTANCE instance) : instance_(instance) {}
   ~NativeForm() = default;
 
   // Registers the window class (a second time fails harmlessly) and makes
@@ -53,6 +53,7 @@ class NativeForm {
   // Sizes the fonts and places the controls for dpi, kept in dpi_.
   virtual void UseDpi(UINT dpi) = 0;
 
+  const HINSTANCE instance_;
   HWND window_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
 
