@@ -30,10 +30,12 @@ using codec::GbkCodec;
 
 namespace {
 
-// Lines of the mobile lookup after which the session looks up every prefix
-// of the file at once. A run this long meets most of the 700000 prefixes
-// anyway; met one at a time they are scattered over the file, and one pass
-// in its order costs a fraction of that. A shorter run never pays for it.
+// Lines of the mobile lookup from which the session looks up every prefix
+// of the file at once: before the first line when the input is a file
+// this long, or once so many lines have been read. A run this long meets
+// most of the 700000 prefixes anyway; met one at a time they are scattered
+// over the file, and one pass in its order costs a fraction of that. A
+// shorter run never pays for it.
 constexpr std::uint64_t kLinesBeforeEveryPrefix = 1 << 16;
 
 // Turns each line into a query, asks it and hands its answer on.
@@ -67,9 +69,10 @@ class LineAsker {
   }
 
  private:
-  // A number alone waits while kWaiting more lines are read, and memory is
-  // asked for where the session keeps its place at once: meanwhile that
-  // comes, instead of each line waiting for its own.
+  // A number alone waits while kWaiting more lines are read: memory is
+  // asked at once for where the session keeps its place, and half-way for
+  // the place kept there, so that both have come by the time it is
+  // answered, instead of each line waiting for its own.
   static constexpr std::size_t kWaiting = 16;
   struct WaitingNumber {
     std::array<char, kNationalDigits> digits;
@@ -83,6 +86,12 @@ class LineAsker {
     std::copy(number.begin(), number.end(), waiting.digits.begin());
     waiting.size = static_cast<std::uint8_t>(number.size());
     ++waiting_count_;
+    if (waiting_count_ > kWaiting / 2) {
+      const WaitingNumber& half_way =
+          waiting_[(waiting_first_ + waiting_count_ - 1 - kWaiting / 2) % kWaiting];
+      session_.PrefetchKeptMobile(std::string_view(half_way.digits.data(), half_way.size),
+                                  options_.strict);
+    }
   }
 
   void AnswerOldest() {
@@ -204,6 +213,13 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
   });
   const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
 
+  // Read from a file instead, the pass would cost a read per prefix.
+  bool every_prefix_due = options.mode == QueryMode::kMobile && db.InMemory();
+  if (every_prefix_due && InputHasMoreLinesThan(io.in_fd, kLinesBeforeEveryPrefix)) {
+    session.KeepEveryPrefix(options.strict);
+    every_prefix_due = false;
+  }
+
   bool header = options.skip_header;
   std::uint64_t lines = 0;
   while (const std::optional<std::string_view> line = reader.Next()) {
@@ -215,10 +231,8 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
     if (pipe.failed() || asker.database_changed()) break;
     ++lines;
     if (progress) progress->Update(lines, reader.consumed());
-    // Read from a file instead, the pass would cost a read per prefix.
-    if (lines == kLinesBeforeEveryPrefix && options.mode == QueryMode::kMobile && db.InMemory()) {
+    if (every_prefix_due && lines == kLinesBeforeEveryPrefix)
       session.KeepEveryPrefix(options.strict);
-    }
   }
   asker.Flush();
   pipe.Drain();

@@ -14,9 +14,7 @@
 namespace guishudi::cli {
 namespace {
 
-// True when fd, from offset on, holds more than `lines` lines. Reads no
-// further than the line after them, so a huge file costs no more than a
-// small one.
+// True when fd, from offset on, holds more than `lines` lines.
 bool HasMoreLinesThan(int fd, std::int64_t offset, std::uint64_t lines) {
   std::vector<char> buffer(1 << 16);
   std::uint64_t line_ends = 0;
@@ -39,13 +37,18 @@ bool HasMoreLinesThan(int fd, std::int64_t offset, std::uint64_t lines) {
 
 }  // namespace
 
-std::unique_ptr<BatchProgress> BatchProgress::ForInput(int input_fd, int err_fd) {
+bool InputHasMoreLinesThan(int fd, std::uint64_t lines) {
   struct stat input {};
-  if (!IsTerminal(err_fd) || ::fstat(input_fd, &input) != 0 || !S_ISREG(input.st_mode)) {
-    return nullptr;
-  }
+  if (::fstat(fd, &input) != 0 || !S_ISREG(input.st_mode)) return false;
+  const std::int64_t start = ::lseek(fd, 0, SEEK_CUR);
+  return start >= 0 && HasMoreLinesThan(fd, start, lines);
+}
+
+std::unique_ptr<BatchProgress> BatchProgress::ForInput(int input_fd, int err_fd) {
+  if (!IsTerminal(err_fd) || !InputHasMoreLinesThan(input_fd, kMinLines)) return nullptr;
+  struct stat input {};
   const std::int64_t start = ::lseek(input_fd, 0, SEEK_CUR);
-  if (start < 0 || !HasMoreLinesThan(input_fd, start, kMinLines)) return nullptr;
+  if (::fstat(input_fd, &input) != 0 || start < 0) return nullptr;
   return std::make_unique<BatchProgress>(err_fd, static_cast<std::uint64_t>(input.st_size - start));
 }
 

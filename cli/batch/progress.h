@@ -8,6 +8,11 @@
 
 namespace guishudi::cli {
 
+// True when fd is a regular file that holds more than `lines` lines from
+// where it stands now. Reads no further than the line after them, so a
+// huge file costs no more than a small one.
+[[nodiscard]] bool InputHasMoreLinesThan(int fd, std::uint64_t lines);
+
 class BatchProgress {
  public:
   // Lines an input must have for the progress to be shown.

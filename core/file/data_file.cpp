@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 namespace guishudi {
@@ -13,6 +14,7 @@ DataFile::DataFile(DataFile&& other) noexcept
       in_memory_(std::exchange(other.in_memory_, false)),
       opened_(other.opened_),
       image_(std::move(other.image_)),
+      image_size_(std::exchange(other.image_size_, 0)),
       note_(std::move(other.note_)),
       has_note_(std::exchange(other.has_note_, false)) {}
 
@@ -25,6 +27,7 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
     in_memory_ = std::exchange(other.in_memory_, false);
     opened_ = other.opened_;
     image_ = std::move(other.image_);
+    image_size_ = std::exchange(other.image_size_, 0);
     note_ = std::move(other.note_);
     has_note_ = std::exchange(other.has_note_, false);
   }
@@ -76,7 +79,8 @@ void DataFile::Close() {
   file_.Close();
   if (state_ == State::kOpen) state_ = State::kUnusable;
   in_memory_ = false;
-  std::string().swap(image_);
+  image_.reset();
+  image_size_ = 0;
   std::string().swap(note_);
   has_note_ = false;
 }
@@ -84,7 +88,7 @@ void DataFile::Close() {
 FileError DataFile::Size(std::int64_t& size) const {
   if (!Usable()) return {FileError::Kind::kRead, EBADF};
   if (in_memory_) {
-    size = static_cast<std::int64_t>(image_.size());
+    size = static_cast<std::int64_t>(image_size_);
     return {};
   }
   return file_.Size(size);
@@ -97,9 +101,9 @@ FileError DataFile::ReadAt(std::int64_t offset, std::span<char> out, std::size_t
   if (in_memory_) {
     // As a read at the end of a file: fewer bytes, or none, past the end.
     const auto start = static_cast<std::size_t>(
-        std::min<std::int64_t>(offset, static_cast<std::int64_t>(image_.size())));
-    read = std::min(out.size(), image_.size() - start);
-    std::copy_n(image_.data() + start, read, out.data());
+        std::min<std::int64_t>(offset, static_cast<std::int64_t>(image_size_)));
+    read = std::min(out.size(), image_size_ - start);
+    std::copy_n(image_.get() + start, read, out.data());
     return {};
   }
   return file_.ReadAt(offset, out, read);
@@ -109,10 +113,14 @@ bool DataFile::ReadIntoMemory(std::size_t max_bytes) {
   if (in_memory_) return true;
   std::int64_t size = 0;
   if (!Size(size).ok() || static_cast<std::uint64_t>(size) > max_bytes) return false;
-  std::string image(static_cast<std::size_t>(size), '\0');
+  // Not filled first: every byte is read from the file, and a fill would
+  // cost a pass over memory that is only then written.
+  const auto bytes = static_cast<std::size_t>(size);
+  auto image = std::make_unique_for_overwrite<char[]>(bytes);
   std::size_t read = 0;
-  if (!ReadAt(0, image, read).ok() || read != image.size()) return false;
+  if (!ReadAt(0, std::span(image.get(), bytes), read).ok() || read != bytes) return false;
   image_ = std::move(image);
+  image_size_ = bytes;
   in_memory_ = true;
   // Kept from reads of the file as opened, which the copy may no longer be.
   has_note_ = false;

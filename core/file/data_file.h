@@ -1,7 +1,9 @@
 // The handle of "address.dat", through the file layer (file.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -91,8 +93,9 @@ class DataFile {
   File file_;
   FileError open_error_;
   bool in_memory_ = false;
-  File::Info opened_;  // what the file was when it was opened
-  std::string image_;  // the whole file, when in_memory_
+  File::Info opened_;              // what the file was when it was opened
+  std::unique_ptr<char[]> image_;  // the whole file, when in_memory_
+  std::size_t image_size_ = 0;
   mutable std::string note_;
   mutable bool has_note_ = false;
 };

@@ -1,6 +1,7 @@
 #include "core/query/query.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,12 +104,53 @@ PlaceResult MakeMobilePlace(format::PrefixText text, bool strict) {
 // Where a session keeps the place of a prefix: at its index entry, or,
 // after all of those, at its number in the extension's blocks; nothing for
 // a prefix of no block.
-std::optional<std::int32_t> PrefixSlot(std::int32_t prefix) {
+constexpr std::optional<std::int32_t> SlotInBlocks(std::int32_t prefix) {
   if (const auto entry = format::PrefixEntry(prefix)) return *entry;
-  if (const auto slot = format::ExtensionSlotOf(prefix)) {
-    return format::kCompletePrefixCount + slot->page * format::kPrefixesPerPage + slot->entry;
+  // The extension numbers its prefixes on from 0, page by page.
+  if (const auto number = format::EntryInBlocks(format::kExtensionBlocks, prefix)) {
+    return format::kCompletePrefixCount + *number;
   }
   return std::nullopt;
+}
+
+// Every block holds whole hundred-thousands of prefixes (130, 131, ...),
+// so the slot of a prefix is the slot its hundred-thousand starts at, from
+// a table, plus the rest: one look, whatever the prefix, where a walk of
+// the blocks costs a branch the processor cannot foretell for numbers that
+// come at random.
+constexpr std::int32_t kHundredThousand = 100000;
+constexpr std::int32_t kFirstHead = 13;  // 1300000 / kHundredThousand
+constexpr std::int32_t kEndHead = 20;
+constexpr std::int32_t kNoSlot = -1;
+constexpr auto kHeadSlots = [] {
+  std::array<std::int32_t, kEndHead - kFirstHead> slots{};
+  for (std::int32_t head = kFirstHead; head < kEndHead; ++head) {
+    slots[head - kFirstHead] = SlotInBlocks(head * kHundredThousand).value_or(kNoSlot);
+  }
+  return slots;
+}();
+constexpr bool HeadSlotsHoldEveryBlock() {
+  for (std::int32_t prefix = 0; prefix < 2 * kEndHead * kHundredThousand;
+       prefix += kHundredThousand / 2) {
+    const std::int32_t head = prefix / kHundredThousand;
+    const bool tabled = head >= kFirstHead && head < kEndHead;
+    for (const std::int32_t at : {prefix, prefix + kHundredThousand / 2 - 1}) {
+      const std::int32_t slot = tabled && kHeadSlots[head - kFirstHead] != kNoSlot
+                                    ? kHeadSlots[head - kFirstHead] + at % kHundredThousand
+                                    : kNoSlot;
+      if (slot != SlotInBlocks(at).value_or(kNoSlot)) return false;
+    }
+  }
+  return true;
+}
+static_assert(HeadSlotsHoldEveryBlock());
+
+std::optional<std::int32_t> PrefixSlot(std::int32_t prefix) {
+  const std::int32_t head = prefix / kHundredThousand;
+  if (head < kFirstHead || head >= kEndHead) return std::nullopt;
+  const std::int32_t first = kHeadSlots[head - kFirstHead];
+  if (first == kNoSlot) return std::nullopt;
+  return first + prefix % kHundredThousand;
 }
 
 // The place of a prefix and its regions; status says why there is none,
@@ -250,9 +292,11 @@ namespace {
 // chain of nodes to follow. The keys lie back to back in one text.
 class PlaceIds {
  private:
+  // Eight bytes, so that the table of the ten thousand texts of a full
+  // database stays small enough to be found in the cache.
   struct Entry {
-    std::uint64_t hash = 0;
-    std::uint32_t id = 0;  // 0: empty
+    std::uint32_t tag = 0;  // the hash's high half; its low bits are where it stands
+    std::uint32_t id = 0;   // 0: empty
   };
 
  public:
@@ -269,7 +313,7 @@ class PlaceIds {
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       const Entry& entry = entries_[at];
       if (entry.id == 0) return 0;
-      if (entry.hash == hash && Key(entry.id) == key) return entry.id;
+      if (entry.tag == Tag(hash) && Key(entry.id) == key) return entry.id;
     }
   }
 
@@ -278,30 +322,28 @@ class PlaceIds {
     if ((key_ends_.size() + 1) * 2 > entries_.size()) Grow();
     keys_.append(key);
     key_ends_.push_back(static_cast<std::uint32_t>(keys_.size()));
-    Place({Hash(key), id});
+    Place(Hash(key), id);
   }
 
  private:
   static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
   [[nodiscard]] std::string_view Key(std::uint32_t id) const {
     const std::uint32_t begin = id == 1 ? 0 : key_ends_[id - 2];
     return std::string_view(keys_).substr(begin, key_ends_[id - 1] - begin);
   }
 
-  void Place(Entry entry) {
-    std::size_t at = entry.hash & mask_;
+  void Place(std::uint64_t hash, std::uint32_t id) {
+    std::size_t at = hash & mask_;
     while (entries_[at].id != 0) at = (at + 1) & mask_;
-    entries_[at] = entry;
+    entries_[at] = {Tag(hash), id};
   }
 
   void Grow() {
-    std::vector<Entry> old = std::move(entries_);
-    entries_.assign(std::max<std::size_t>(64, old.size() * 2), Entry{});
+    entries_.assign(std::max<std::size_t>(64, entries_.size() * 2), Entry{});
     mask_ = entries_.size() - 1;
-    for (const Entry& entry : old) {
-      if (entry.id != 0) Place(entry);
-    }
+    for (std::uint32_t id = 1; id <= key_ends_.size(); ++id) Place(Hash(Key(id)), id);
   }
 
   std::vector<Entry> entries_;
@@ -373,6 +415,9 @@ class QuerySession::Regions {
     Remember(ids, slot, id);
     return KeptPlace(id);
   }
+
+  // The kept place of an id, as KeptAnswer looks at it.
+  [[nodiscard]] const void* KeptPlaceAt(std::uint32_t id) const { return &places_kept_[id - 1]; }
 
   // Where the id of prefix's place is kept, or nothing when it is not.
   [[nodiscard]] const std::uint32_t* KeptId(std::int32_t prefix, bool strict) const {
@@ -532,6 +577,11 @@ void QuerySession::PrefetchMobile(std::string_view number, bool strict) const {
   if (const std::uint32_t* id = regions_->KeptId(PrefixOfDigits(number), strict)) {
     __builtin_prefetch(id);
   }
+}
+
+void QuerySession::PrefetchKeptMobile(std::string_view number, bool strict) const {
+  const std::uint32_t* id = regions_->KeptId(PrefixOfDigits(number), strict);
+  if (id != nullptr && *id != 0) __builtin_prefetch(regions_->KeptPlaceAt(*id));
 }
 
 QueryAnswer QuerySession::NotAMobileNumber() const {

@@ -153,10 +153,13 @@ class QuerySession {
   [[nodiscard]] std::optional<QueryAnswer> KeptMobileAnswer(std::string_view number,
                                                             bool strict) const;
 
-  // Asks memory for where the session keeps the place of number's prefix,
-  // for a KeptMobileAnswer a few moments later that then need not wait
-  // for it. REQUIRES: as there.
+  // Ask memory for what a KeptMobileAnswer of number looks at, so that it
+  // need not wait for it a few moments later, in two steps, as the second
+  // needs what the first brings: where the session keeps the place of
+  // number's prefix, then, some moments after, the place kept there.
+  // REQUIRES: as there.
   void PrefetchMobile(std::string_view number, bool strict) const;
+  void PrefetchKeptMobile(std::string_view number, bool strict) const;
 
   // The answer of the mobile lookup to a text that is no number: the
   // notice that names the blocks the file answers.

@@ -2,6 +2,7 @@
 // numbered line per match.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -122,20 +123,36 @@ template <typename Matches>
 // Scans a region section already in memory (see ReadRegionSection). The
 // matches are counted and measured first, so that the lines and records
 // are made in room of their exact size: a search that lists every region
-// then holds its result once, never beside a half-size copy of it.
+// then holds its result once, never beside a half-size copy of it. Each
+// match is marked as it is met (a bit a record), so that the lines are
+// made from the marks, not from a second scan.
 template <typename Matches>
 [[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
   if (!section.status.ok()) return FinishSearch(section.status, {});
+  const std::string_view records = section.records;
+  constexpr std::size_t kBits = 64;
+  std::vector<std::uint64_t> marks((records.size() / format::kRegionRecordSize + kBits - 1) /
+                                   kBits);
   int count = 0;
   std::size_t line_bytes = 0;
-  ForEachMatchingRegion(section.records, matches, [&](const char* record) {
+  ForEachMatchingRegion(records, matches, [&](const char* record) {
+    const auto index =
+        static_cast<std::size_t>(record - records.data()) / format::kRegionRecordSize;
+    marks[index / kBits] |= std::uint64_t{1} << (index % kBits);
     line_bytes += RegionLineSize(++count, format::ViewRegionRecord(record));
   });
   std::string lines;
   lines.reserve(line_bytes);
   FoundRegions found;
   found.Reserve(static_cast<std::size_t>(count));
-  AppendMatchingRegions(lines, found, section.records, matches);
+  for (std::size_t word = 0; word < marks.size(); ++word) {
+    for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t index = word * kBits + static_cast<std::size_t>(std::countr_zero(bits));
+      const char* record = records.data() + index * format::kRegionRecordSize;
+      found.Add(record);
+      AppendRegionLine(lines, static_cast<int>(found.size()), format::ViewRegionRecord(record));
+    }
+  }
   return FinishSearch(ReadStatus::kOk, std::move(lines), std::move(found));
 }
 

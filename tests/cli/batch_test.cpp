@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/batch/json.h"
@@ -285,6 +287,73 @@ TEST(BatchTest, StopsWhenTheDatabaseReadInPiecesIsWritten) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(answers.begin(), answers.end(), '\n')),
               c.answers);
     EXPECT_EQ(err_stream.str(), c.err);
+  }
+#endif
+}
+
+// A long input, more lines than the batch answers before it looks up every
+// prefix at once, is answered alike: from a file, whose length has every
+// prefix looked up before the first line; from a pipe, after so many lines;
+// and from a database read in pieces, never (each line is asked as it
+// comes). Numbers alone, which are answered from the places kept, stand
+// among lines that are not.
+TEST(BatchTest, ALongInputIsAnsweredAlikeWhenEveryPrefixIsLookedUpFirst) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the input is fed through a POSIX pipe by a second thread";
+#else
+  const test::TempDir dir;
+  const std::string path = dir.File("address.dat");
+  test::WriteFile(path, Database());
+  std::string input;
+  while (std::count(input.begin(), input.end(), '\n') <= 70000) {
+    for (const std::string& line : Lines()) input += line + "\n";
+  }
+  const std::string input_path = dir.File("numbers.txt");
+  test::WriteFile(input_path, input);
+
+  enum class From { kFile, kPipe };
+  const auto answers = [&](BatchFormat format, From from, std::size_t max_in_memory) {
+    DataFile db = DataFile::Open(path, DataFile::Lock::kShared);
+    EXPECT_TRUE(db.Usable());
+    int in = -1;
+    std::thread feeder;
+    if (from == From::kFile) {
+      in = ::open(input_path.c_str(), O_RDONLY);
+    } else {
+      int ends[2];
+      EXPECT_EQ(::pipe(ends), 0);
+      in = ends[0];
+      feeder = std::thread([&input, write_end = ends[1]] {
+        for (std::size_t at = 0; at < input.size();) {
+          const ssize_t n = ::write(write_end, input.data() + at, input.size() - at);
+          if (n <= 0) break;
+          at += static_cast<std::size_t>(n);
+        }
+        ::close(write_end);
+      });
+    }
+    const std::string out_path = dir.File("answers");
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::istringstream in_stream;
+    std::ostringstream out_stream;
+    std::ostringstream err_stream;
+    Options options;
+    options.command = Command::kQuery;
+    options.batch = true;
+    options.format = format;
+    const Io io{in_stream, out_stream, err_stream, in, out, 2};
+    EXPECT_EQ(RunBatch(options, db, io, max_in_memory), kExitAnswer) << err_stream.str();
+    if (feeder.joinable()) feeder.join();
+    ::close(in);
+    ::close(out);
+    return test::ReadFile(out_path);
+  };
+  for (const BatchFormat format : {BatchFormat::kJson, BatchFormat::kCsv, BatchFormat::kText}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const std::string asked = answers(format, From::kFile, 0);
+    EXPECT_GT(asked.size(), input.size());
+    EXPECT_TRUE(asked == answers(format, From::kFile, BatchBudget::kDatabase)) << "from a file";
+    EXPECT_TRUE(asked == answers(format, From::kPipe, BatchBudget::kDatabase)) << "from a pipe";
   }
 #endif
 }
