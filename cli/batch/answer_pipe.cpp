@@ -10,6 +10,7 @@ void AnswerPipe::Block::clear() {
   lines.clear();
   text.clear();
   notices.clear();
+  held.clear();
   held_bytes = 0;
 }
 
@@ -62,8 +63,7 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   line.text_at = AddText(answer.number);
   line.text_size = static_cast<std::uint32_t>(answer.number.size());
   line.prefix = answer.prefix;
-  line.place = answer.place;
-  line.regions = answer.regions;
+  SetParts(line, answer);
   // What no session keeps lives with its line until it is written.
   if (answer.regions.held()) {
     filling_.held_bytes +=
@@ -84,8 +84,18 @@ void AnswerPipe::AddNumber(const QueryAnswer& answer) {
   line.text_at = AddText(answer.number);
   line.text_size = static_cast<std::uint32_t>(answer.number.size());
   line.prefix = answer.prefix;
-  line.place = answer.place;
-  line.regions = answer.regions;
+  SetParts(line, answer);
+}
+
+void AnswerPipe::SetParts(Line& line, const QueryAnswer& answer) {
+  if (answer.place.held() || answer.regions.held()) {
+    filling_.held.push_back({answer.place, answer.regions});
+    line.held = static_cast<std::uint32_t>(filling_.held.size());
+    return;
+  }
+  line.place = answer.place ? &*answer.place : nullptr;
+  line.place_key = answer.place.key();
+  line.regions = answer.regions ? &*answer.regions : nullptr;
 }
 
 void AnswerPipe::AddError(std::optional<std::string_view> input, std::string_view why) {
@@ -113,8 +123,16 @@ void AnswerPipe::Write(const Block& block) {
         if (line.notice != 0) answer_.notice = block.notices[line.notice - 1];
         answer_.number = own;
         answer_.prefix = line.prefix;
-        answer_.place = line.place;
-        answer_.regions = line.regions;
+        if (line.held != 0) {
+          answer_.place = block.held[line.held - 1].place;
+          answer_.regions = block.held[line.held - 1].regions;
+        } else {
+          answer_.place = line.place != nullptr
+                              ? SessionRef<MobilePlace>::Kept(*line.place, line.place_key)
+                              : SessionRef<MobilePlace>();
+          answer_.regions = line.regions != nullptr ? SessionRef<RegionSearch>::Kept(*line.regions)
+                                                    : SessionRef<RegionSearch>();
+        }
         if (line.number_alone) {
           writer_.AnswerNumber(out, answer_);
         } else {

@@ -66,36 +66,47 @@ class AnswerPipe {
   // beyond that, so a slow output cannot make the batch hold its input.
   static constexpr std::size_t kMaxWaitingBlocks = BatchBudget::kPipeWaitingBlocks;
 
-  // A line as it crosses: its texts lie in the block's text.
+  // A line as it crosses: its texts lie in the block's text. What the
+  // session keeps costs the line a pointer; what it does not keep the
+  // block holds beside it until it is written.
   struct Line {
     std::uint32_t input_at = 0;
     std::uint32_t input_size = 0;
     std::uint32_t text_at = 0;  // the answer's number, or why the line was not asked
     std::uint32_t text_size = 0;
     std::uint32_t notice = 0;  // 1 + its index in the block's notices; 0 for none
+    std::uint32_t held = 0;    // 1 + its index in the block's held parts; 0 for none
     std::int32_t prefix = 0;
+    std::uint32_t place_key = 0;
+    const MobilePlace* place = nullptr;  // kept by the session, when nothing is held
+    const RegionSearch* regions = nullptr;
     QueryOutcome::Kind kind = QueryOutcome::Kind::kNothing;
     bool has_input = false;
     bool error = false;
     bool number_alone = false;  // the line is its number: input and text are one
-    // What the session keeps costs the line a pointer; what it does not
-    // keep the line holds until it is written.
+  };
+
+  // The parts of an answer no session keeps.
+  struct HeldParts {
     SessionRef<MobilePlace> place;
     SessionRef<RegionSearch> regions;
   };
 
-  static_assert(sizeof(Line) <= BatchBudget::kPipeLineBytes);
+  // A line at most holds parts beside it.
+  static_assert(sizeof(Line) + sizeof(HeldParts) <= BatchBudget::kPipeLineBytes);
 
   struct Block {
     std::vector<Line> lines;
     std::string text;
     std::vector<Notice> notices;
+    std::vector<HeldParts> held;
     std::size_t held_bytes = 0;  // what its lines hold, about
 
     void clear();
   };
 
   Line& NewLine(std::optional<std::string_view> input);
+  void SetParts(Line& line, const QueryAnswer& answer);
   std::uint32_t AddText(std::string_view text);
   void Hand();
   void Write(const Block& block);
