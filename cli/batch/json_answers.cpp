@@ -25,6 +25,7 @@ class JsonWriter final : public AnswerWriter {
       around_number_.emplace();
       AppendJsonEscaped(around_number_->before, around->before);
       AppendJsonEscaped(around_number_->after, around->after);
+      if (options.mode == QueryMode::kMobile) number_row_ = MakeNumberRow();
     }
   }
 
@@ -38,9 +39,25 @@ class JsonWriter final : public AnswerWriter {
 
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
-    if (!place || !place->showable || !around_number_) return Answer(out, answer.number, answer);
-    // Digits need no escaping.
-    MobileRow(out, std::nullopt, answer.number, answer, &*place);
+    if (!place || !place->showable || !number_row_) return Answer(out, answer.number, answer);
+    // What MobileRow writes, in a dozen pieces; digits need no escaping.
+    const std::string_view number = answer.number;
+    char digits[12];
+    const std::string_view prefix(
+        digits, static_cast<std::size_t>(
+                    std::to_chars(digits, digits + sizeof digits, answer.prefix).ptr - digits));
+    out.append(number_row_->open)
+        .append(number)
+        .append(number_row_->to_text)
+        .append(number)
+        .append(around_number_->after)
+        .append(place->bytes.substr(0, place->mark))
+        .append(number_row_->to_number)
+        .append(number)
+        .append(number_row_->to_prefix)
+        .append(prefix)
+        .append(1, '"')
+        .append(place->bytes.substr(place->mark));
   }
 
   void Answer(std::string& out, std::optional<std::string_view> input,
@@ -181,6 +198,41 @@ class JsonWriter final : public AnswerWriter {
     }
   }
 
+  // What a mobile result's line whose input is its number has between its
+  // own texts, made once through the line's shape: the line is open,
+  // number, to_text, number, the text after the number, the place's text,
+  // to_number, number, to_prefix, prefix, a quote, the place's keys.
+  struct NumberRow {
+    std::string open;
+    std::string to_text;
+    std::string to_number;
+    std::string to_prefix;
+  };
+
+  // REQUIRES: around_number_.
+  [[nodiscard]] NumberRow MakeNumberRow() const {
+    NumberRow parts;
+    std::string part;
+    JsonRow row(part, line_);
+    const auto take = [&part](std::string& to) {
+      to = part;
+      part.clear();
+    };
+    row.At(JsonKey::kInput) += '"';
+    take(parts.open);
+    part += '"';
+    row.At(JsonKey::kKind).append("\"result\""sv);
+    row.At(JsonKey::kText).append(1, '"').append(around_number_->before);
+    take(parts.to_text);
+    row.At(JsonKey::kCaption).append("null"sv);
+    row.At(JsonKey::kNumber) += '"';
+    take(parts.to_number);
+    part += '"';
+    row.At(JsonKey::kPrefix) += '"';
+    take(parts.to_prefix);
+    return parts;
+  }
+
   Rendering MakePlace(const QueryAnswer& answer) {
     Rendering place;
     std::string text;
@@ -257,6 +309,7 @@ class JsonWriter final : public AnswerWriter {
   AnswerTexts texts_;
   KeptRenderings places_;
   std::optional<AnswerTexts::AroundNumber> around_number_;  // escaped
+  std::optional<NumberRow> number_row_;                     // with around_number_, when mobile
   std::string text_;
   std::string caption_;
   std::string number_;  // escaped
