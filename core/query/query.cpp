@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -354,6 +355,34 @@ class PlaceIds {
 
 }  // namespace
 
+// The id of the place kept for each prefix slot (PrefixSlot), 0 for none.
+// Room for every slot is taken at once and zeroed by the system as each
+// page of it is first written (an allocation this large is fresh pages, and
+// calloc does not write them), so that a run of a few numbers touches a few
+// pages of it, not all 2.8 MB.
+class SlotPlaces {
+ public:
+  static constexpr std::size_t kSlots =
+      static_cast<std::size_t>(format::kCompletePrefixCount) + format::kExtensionPrefixCount;
+  static constexpr std::size_t kBytes = kSlots * sizeof(std::uint32_t);
+
+  [[nodiscard]] bool taken() const { return ids_ != nullptr; }
+  // False when the room cannot be had.
+  bool Take() {
+    ids_.reset(static_cast<std::uint32_t*>(std::calloc(kSlots, sizeof(std::uint32_t))));
+    return taken();
+  }
+  // REQUIRES: taken(), slot < kSlots.
+  [[nodiscard]] const std::uint32_t& operator[](std::size_t slot) const { return ids_[slot]; }
+  void Set(std::size_t slot, std::uint32_t id) { ids_[slot] = id; }
+
+ private:
+  struct Free {
+    void operator()(std::uint32_t* ids) const { std::free(ids); }
+  };
+  std::unique_ptr<std::uint32_t[], Free> ids_;
+};
+
 // A session's regions and places: the section read at the first scan, and
 // every search's result and every prefix's place kept until what is kept
 // reaches max_kept_bytes, so that a long run of distinct questions cannot
@@ -387,9 +416,9 @@ class QuerySession::Regions {
   // once, then stands for the place kept under its text as stored, which
   // is found without decoding it.
   MobileFound Mobile(std::int32_t prefix_slot, std::int32_t prefix, bool strict) {
-    std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
+    SlotPlaces& ids = slot_places_[strict ? 1 : 0];
     const auto slot = static_cast<std::size_t>(prefix_slot);
-    if (slot < ids.size() && ids[slot] != 0) return KeptPlace(ids[slot]);
+    if (ids.taken() && ids[slot] != 0) return KeptPlace(ids[slot]);
 
     const PrefixPresence read = ReadStoredMobilePrefix(db_, prefix, stored_);
     if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
@@ -422,8 +451,8 @@ class QuerySession::Regions {
   // Where the id of prefix's place is kept, or nothing when it is not.
   [[nodiscard]] const std::uint32_t* KeptId(std::int32_t prefix, bool strict) const {
     const std::optional<std::int32_t> slot = PrefixSlot(prefix);
-    const std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
-    if (!slot || static_cast<std::size_t>(*slot) >= ids.size()) return nullptr;
+    const SlotPlaces& ids = slot_places_[strict ? 1 : 0];
+    if (!slot || !ids.taken()) return nullptr;
     return &ids[static_cast<std::size_t>(*slot)];
   }
 
@@ -450,9 +479,9 @@ class QuerySession::Regions {
     const bool extended = probe.status.ok() && probe.present;
     const std::int32_t slots =
         format::kCompletePrefixCount + (extended ? format::kExtensionPrefixCount : 0);
-    std::vector<std::uint32_t>& ids = slot_places_[strict ? 1 : 0];
+    const SlotPlaces& ids = slot_places_[strict ? 1 : 0];
     for (std::int32_t slot = 0; slot < slots; ++slot) {
-      if (static_cast<std::size_t>(slot) < ids.size() && ids[slot] != 0) continue;
+      if (ids.taken() && ids[static_cast<std::size_t>(slot)] != 0) continue;
       const std::optional<std::int32_t> prefix =
           slot < format::kCompletePrefixCount
               ? format::EntryPrefix(slot)
@@ -481,22 +510,12 @@ class QuerySession::Regions {
     return {FileError::kOk, kept.place.get(), nullptr, {kept.regions, kept.status, nullptr}, id};
   }
 
-  void Remember(std::vector<std::uint32_t>& ids, std::size_t slot, std::uint32_t id) {
-    if (slot >= ids.capacity()) {
-      // Grown once for the prefix index's entries and once more for the
-      // extension's, so that entries met in rising order cost no copy
-      // each; what it grows by is counted.
-      const auto complete = static_cast<std::size_t>(format::kCompletePrefixCount);
-      const std::size_t wanted =
-          slot < complete ? complete
-                          : complete + static_cast<std::size_t>(format::kExtensionPrefixCount);
-      const std::size_t added = (wanted - ids.capacity()) * sizeof(std::uint32_t);
-      if (kept_bytes_ + added > max_kept_bytes_) return;
-      kept_bytes_ += added;
-      ids.reserve(wanted);
+  void Remember(SlotPlaces& ids, std::size_t slot, std::uint32_t id) {
+    if (!ids.taken()) {
+      if (kept_bytes_ + SlotPlaces::kBytes > max_kept_bytes_ || !ids.Take()) return;
+      kept_bytes_ += SlotPlaces::kBytes;
     }
-    if (slot >= ids.size()) ids.resize(slot + 1, 0);
-    ids[slot] = id;
+    ids.Set(slot, id);
   }
 
   // Runs a scan on the held section, or on the file when none is held. A
@@ -535,10 +554,10 @@ class QuerySession::Regions {
   std::unordered_map<std::string, SearchResult> places_;
   std::unordered_map<std::int32_t, SearchResult> postcodes_;
   std::unordered_map<std::int32_t, SearchResult> area_codes_;
-  std::vector<std::uint32_t> slot_places_[2];  // loose, strict: PrefixSlot -> place id, 0 for none
-  PlaceIds place_ids_;                         // by the strict flag and the stored text
-  format::StoredPrefixText stored_;            // the text of the prefix looked for
-  std::string key_;                            // its key in place_ids_
+  SlotPlaces slot_places_[2];        // loose, strict
+  PlaceIds place_ids_;               // by the strict flag and the stored text
+  format::StoredPrefixText stored_;  // the text of the prefix looked for
+  std::string key_;                  // its key in place_ids_
   std::vector<Places> places_kept_;
   std::size_t kept_bytes_ = 0;
 };
