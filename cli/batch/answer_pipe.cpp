@@ -41,10 +41,14 @@ std::uint32_t AnswerPipe::AddText(std::string_view text) {
   return at;
 }
 
-AnswerPipe::Line& AnswerPipe::NewLine(std::optional<std::string_view> input) {
+AnswerPipe::Line& AnswerPipe::NewLine() {
   const std::size_t bytes = filling_.text.size() + filling_.held_bytes;
   if (filling_.lines.size() == kBlockLines || bytes >= kMaxBlockBytes) Hand();
-  Line& line = filling_.lines.emplace_back();
+  return filling_.lines.emplace_back();
+}
+
+AnswerPipe::Line& AnswerPipe::NewLine(std::optional<std::string_view> input) {
+  Line& line = NewLine();
   if (input) {
     line.has_input = true;
     line.input_at = AddText(*input);
@@ -77,14 +81,16 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   if (filling_.held_bytes >= kMaxBlockBytes) Drain();
 }
 
-void AnswerPipe::AddNumber(const QueryAnswer& answer) {
-  Line& line = NewLine(std::nullopt);
+void AnswerPipe::AddNumber(std::string_view number, const QuerySession::KeptMobile& kept) {
+  Line& line = NewLine();
   line.number_alone = true;
-  line.kind = answer.kind;
-  line.text_at = AddText(answer.number);
-  line.text_size = static_cast<std::uint32_t>(answer.number.size());
-  line.prefix = answer.prefix;
-  SetParts(line, answer);
+  line.kind = QueryOutcome::Kind::kResult;
+  line.text_at = AddText(number);
+  line.text_size = static_cast<std::uint32_t>(number.size());
+  line.prefix = kept.prefix;
+  line.place = kept.place;
+  line.place_key = kept.place_key;
+  line.regions = kept.regions;
 }
 
 void AnswerPipe::SetParts(Line& line, const QueryAnswer& answer) {

@@ -42,9 +42,8 @@ class AnswerPipe {
   // it points to in the caller's texts.
   void Add(std::optional<std::string_view> input, const QueryAnswer& answer);
   // The answer to a line that is a number alone, its own input
-  // (AnswerWriter::AnswerNumber). REQUIRES: a mobile result whose parts
-  // the session keeps.
-  void AddNumber(const QueryAnswer& answer);
+  // (AnswerWriter::AnswerNumber): the mobile result of these kept parts.
+  void AddNumber(std::string_view number, const QuerySession::KeptMobile& kept);
   // The same for a line that could not be asked, and why.
   void AddError(std::optional<std::string_view> input, std::string_view why);
 
@@ -105,6 +104,7 @@ class AnswerPipe {
     void clear();
   };
 
+  Line& NewLine();
   Line& NewLine(std::optional<std::string_view> input);
   void SetParts(Line& line, const QueryAnswer& answer);
   std::uint32_t AddText(std::string_view text);

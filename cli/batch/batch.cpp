@@ -97,9 +97,8 @@ class LineAsker {
   void AnswerOldest() {
     const WaitingNumber& waiting = waiting_[waiting_first_];
     const std::string_view number(waiting.digits.data(), waiting.size);
-    if (const std::optional<QueryAnswer> answer =
-            session_.KeptMobileAnswer(number, options_.strict)) {
-      pipe_.AddNumber(*answer);
+    if (session_.FindKeptMobile(number, options_.strict, kept_)) {
+      pipe_.AddNumber(number, kept_);
     } else {
       AskLine(number);
     }
@@ -187,6 +186,7 @@ class LineAsker {
   std::array<WaitingNumber, kWaiting> waiting_{};  // from waiting_first_ on, around
   std::size_t waiting_first_ = 0;
   std::size_t waiting_count_ = 0;
+  QuerySession::KeptMobile kept_;  // what the session keeps for the number answered
 };
 
 }  // namespace

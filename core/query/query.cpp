@@ -445,7 +445,7 @@ class QuerySession::Regions {
     return KeptPlace(id);
   }
 
-  // The kept place of an id, as KeptAnswer looks at it.
+  // The kept place of an id, as FindKept looks at it.
   [[nodiscard]] const void* KeptPlaceAt(std::uint32_t id) const { return &places_kept_[id - 1]; }
 
   // Where the id of prefix's place is kept, or nothing when it is not.
@@ -456,22 +456,21 @@ class QuerySession::Regions {
     return &ids[static_cast<std::size_t>(*slot)];
   }
 
-  // The answer of a kept place to number, with no read; nothing when the
-  // session has not met its prefix yet or found no regions for it.
-  [[nodiscard]] std::optional<QueryAnswer> KeptAnswer(std::string_view number, std::int32_t prefix,
-                                                      bool strict) const {
+  // The parts of the answer of a kept place to a number of prefix, with no
+  // read; false when the session has not met the prefix yet or found no
+  // regions for it.
+  [[nodiscard]] bool FindKept(std::int32_t prefix, bool strict,
+                              QuerySession::KeptMobile& found) const {
     const std::uint32_t* kept_id = KeptId(prefix, strict);
-    if (kept_id == nullptr || *kept_id == 0) return std::nullopt;
+    if (kept_id == nullptr || *kept_id == 0) return false;
     const std::uint32_t id = *kept_id;
     const Places& kept = places_kept_[id - 1];
-    if (!kept.status.ok()) return std::nullopt;
-    QueryAnswer answer;
-    answer.kind = QueryOutcome::Kind::kResult;
-    answer.number = number;
-    answer.prefix = prefix;
-    answer.place = SessionRef<MobilePlace>::Kept(*kept.place, id);
-    answer.regions = SessionRef<RegionSearch>::Kept(*kept.regions);
-    return answer;
+    if (!kept.status.ok()) return false;
+    found.place = kept.place.get();
+    found.regions = kept.regions;
+    found.place_key = id;
+    found.prefix = prefix;
+    return true;
   }
 
   void KeepEveryPrefix(bool strict) {
@@ -588,8 +587,19 @@ std::int32_t PrefixOfDigits(std::string_view number) {
 
 std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view number,
                                                           bool strict) const {
-  if (!db_.Usable()) return std::nullopt;
-  return regions_->KeptAnswer(number, PrefixOfDigits(number), strict);
+  KeptMobile found;
+  if (!FindKeptMobile(number, strict, found)) return std::nullopt;
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kResult;
+  answer.number = number;
+  answer.prefix = found.prefix;
+  answer.place = SessionRef<MobilePlace>::Kept(*found.place, found.place_key);
+  answer.regions = SessionRef<RegionSearch>::Kept(*found.regions);
+  return answer;
+}
+
+bool QuerySession::FindKeptMobile(std::string_view number, bool strict, KeptMobile& found) const {
+  return db_.Usable() && regions_->FindKept(PrefixOfDigits(number), strict, found);
 }
 
 void QuerySession::PrefetchMobile(std::string_view number, bool strict) const {

@@ -153,6 +153,18 @@ class QuerySession {
   [[nodiscard]] std::optional<QueryAnswer> KeptMobileAnswer(std::string_view number,
                                                             bool strict) const;
 
+  // The same answer's parts beside its number, for a front end that sets
+  // them around the number itself, many times over: the answer is a result
+  // with these parts (kept, place under place_key) and number as given.
+  // False where KeptMobileAnswer gives nothing.
+  struct KeptMobile {
+    const MobilePlace* place = nullptr;
+    const RegionSearch* regions = nullptr;
+    std::uint32_t place_key = 0;
+    std::int32_t prefix = 0;
+  };
+  [[nodiscard]] bool FindKeptMobile(std::string_view number, bool strict, KeptMobile& found) const;
+
   // Ask memory for what a KeptMobileAnswer of number looks at, so that it
   // need not wait for it a few moments later, in two steps, as the second
   // needs what the first brings: where the session keeps the place of
