@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -398,7 +400,12 @@ class QuerySession::Regions {
     std::string key = std::to_string(query.province.size());
     key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
     return Kept(places_, std::move(key), [&] {
-      return Search([&](const auto& source) { return SearchPlace(source, query); });
+      return Search([&](const auto& source) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(source)>, RegionSection>) {
+          if (query.strict && indexed_) return SearchStrictPlace(source, query);
+        }
+        return SearchPlace(source, query);
+      });
     });
   }
   Found Postcode(std::int32_t postcode) {
@@ -526,8 +533,75 @@ class QuerySession::Regions {
       section_.reset();
       RegionSection section = ReadRegionSection(db_, QuerySession::kMaxHeldSectionBytes);
       if (!section.too_large) section_ = std::move(section);
+      IndexSection();
     }
     return section_ ? scan(*section_) : scan(db_);
+  }
+
+  // Files the held section's records by the first byte of their names, as
+  // far as what is kept allows (four bytes a record, and a bit a record for
+  // a search's candidates).
+  void IndexSection() {
+    indexed_ = false;
+    kept_bytes_ -= index_bytes_;
+    index_bytes_ = 0;
+    by_first_byte_ = {};
+    candidates_ = {};
+    if (!section_ || !section_->status.ok()) return;
+    const std::string_view records = section_->records;
+    const std::size_t count = records.size() / format::kRegionRecordSize;
+    const std::size_t cost =
+        count * sizeof(std::uint32_t) + (count / 64 + 1) * sizeof(std::uint64_t);
+    if (kept_bytes_ + cost > max_kept_bytes_) return;
+    const auto first_byte = [&](std::size_t index) {
+      return static_cast<unsigned char>(records[index * format::kRegionRecordSize]);
+    };
+    first_byte_starts_.fill(0);
+    for (std::size_t index = 0; index < count; ++index) ++first_byte_starts_[first_byte(index) + 1];
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      first_byte_starts_[byte + 1] += first_byte_starts_[byte];
+    }
+    std::array<std::uint32_t, 256> next{};
+    std::copy_n(first_byte_starts_.begin(), next.size(), next.begin());
+    by_first_byte_.resize(count);
+    for (std::size_t index = 0; index < count; ++index) {
+      by_first_byte_[next[first_byte(index)]++] = static_cast<std::uint32_t>(index);
+    }
+    candidates_.assign(count / 64 + 1, 0);
+    index_bytes_ = cost;
+    kept_bytes_ += cost;
+    indexed_ = true;
+  }
+
+  // A strict place search of the held section that looks only at the
+  // records it may find: those without a province, and those whose
+  // province begins with a byte of its own province, since a province it
+  // contains does. The matcher turns every other record down by that byte.
+  RegionSearch SearchStrictPlace(const RegionSection& section, const PlaceQuery& query) {
+    std::array<bool, 256> may_begin{};
+    may_begin[0] = true;
+    for (const char c : query.province) may_begin[static_cast<unsigned char>(c)] = true;
+    // Marked, a bit a record, so that they are visited in file order.
+    constexpr std::size_t kBits = 64;
+    std::fill(candidates_.begin(), candidates_.end(), 0);
+    for (std::size_t byte = 0; byte < may_begin.size(); ++byte) {
+      if (!may_begin[byte]) continue;
+      for (std::uint32_t at = first_byte_starts_[byte]; at < first_byte_starts_[byte + 1]; ++at) {
+        const std::uint32_t index = by_first_byte_[at];
+        candidates_[index / kBits] |= std::uint64_t{1} << (index % kBits);
+      }
+    }
+    const PlaceMatcher matcher(query);
+    return SearchRegionsAt(
+        section,
+        [&](const auto& visit) {
+          for (std::size_t word = 0; word < candidates_.size(); ++word) {
+            for (std::uint64_t bits = candidates_[word]; bits != 0; bits &= bits - 1) {
+              visit(word * kBits + static_cast<std::size_t>(std::countr_zero(bits)));
+            }
+          }
+        },
+        [&](const char* record) { return matcher.Matches(record); });
   }
 
   template <typename Key, typename Find>
@@ -550,6 +624,13 @@ class QuerySession::Regions {
   const std::size_t max_kept_bytes_;
   bool section_looked_at_ = false;
   std::optional<RegionSection> section_;
+  // The held section's record indices by the first byte of their names,
+  // each byte's in file order, from first_byte_starts_[byte] on.
+  bool indexed_ = false;
+  std::vector<std::uint32_t> by_first_byte_;
+  std::array<std::uint32_t, 257> first_byte_starts_{};
+  std::vector<std::uint64_t> candidates_;  // of the strict place search being made, a bit each
+  std::size_t index_bytes_ = 0;            // what the two take, as counted in kept_bytes_
   std::unordered_map<std::string, SearchResult> places_;
   std::unordered_map<std::int32_t, SearchResult> postcodes_;
   std::unordered_map<std::int32_t, SearchResult> area_codes_;

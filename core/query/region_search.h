@@ -120,14 +120,17 @@ template <typename Matches>
   return FinishSearch(status, std::move(lines), std::move(found));
 }
 
-// Scans a region section already in memory (see ReadRegionSection). The
-// matches are counted and measured first, so that the lines and records
-// are made in room of their exact size: a search that lists every region
-// then holds its result once, never beside a half-size copy of it. Each
-// match is marked as it is met (a bit a record), so that the lines are
-// made from the marks, not from a second scan.
-template <typename Matches>
-[[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
+// Scans a region section already in memory (see ReadRegionSection): the
+// records whose indices each_index(visit) visits, in rising order (all of
+// them, below), matched with matches. The matches are counted and measured
+// first, so that the lines and records are made in room of their exact
+// size: a search that lists every region then holds its result once,
+// never beside a half-size copy of it. Each match is marked as it is met
+// (a bit a record), so that the lines are made from the marks, not from a
+// second scan.
+template <typename EachIndex, typename Matches>
+[[nodiscard]] RegionSearch SearchRegionsAt(const RegionSection& section,
+                                           const EachIndex& each_index, const Matches& matches) {
   if (!section.status.ok()) return FinishSearch(section.status, {});
   const std::string_view records = section.records;
   constexpr std::size_t kBits = 64;
@@ -135,9 +138,9 @@ template <typename Matches>
                                    kBits);
   int count = 0;
   std::size_t line_bytes = 0;
-  ForEachMatchingRegion(records, matches, [&](const char* record) {
-    const auto index =
-        static_cast<std::size_t>(record - records.data()) / format::kRegionRecordSize;
+  each_index([&](std::size_t index) {
+    const char* record = records.data() + index * format::kRegionRecordSize;
+    if (!matches(record)) return;
     marks[index / kBits] |= std::uint64_t{1} << (index % kBits);
     line_bytes += RegionLineSize(++count, format::ViewRegionRecord(record));
   });
@@ -154,6 +157,17 @@ template <typename Matches>
     }
   }
   return FinishSearch(ReadStatus::kOk, std::move(lines), std::move(found));
+}
+
+template <typename Matches>
+[[nodiscard]] RegionSearch SearchRegions(const RegionSection& section, const Matches& matches) {
+  const std::size_t count = section.records.size() / format::kRegionRecordSize;
+  return SearchRegionsAt(
+      section,
+      [count](const auto& visit) {
+        for (std::size_t index = 0; index < count; ++index) visit(index);
+      },
+      matches);
 }
 
 }  // namespace guishudi
