@@ -77,27 +77,29 @@ class LineAsker {
   struct WaitingNumber {
     std::array<char, kNationalDigits> digits;
     std::uint8_t size;
+    QuerySession::MobileLook look;
   };
 
   void Wait(std::string_view number) {
-    session_.PrefetchMobile(number, options_.strict);
+    const QuerySession::MobileLook look = QuerySession::LookMobile(number);
+    session_.PrefetchMobile(look, options_.strict);
     if (waiting_count_ == kWaiting) AnswerOldest();
     WaitingNumber& waiting = waiting_[(waiting_first_ + waiting_count_) % kWaiting];
     std::copy(number.begin(), number.end(), waiting.digits.begin());
     waiting.size = static_cast<std::uint8_t>(number.size());
+    waiting.look = look;
     ++waiting_count_;
     if (waiting_count_ > kWaiting / 2) {
       const WaitingNumber& half_way =
           waiting_[(waiting_first_ + waiting_count_ - 1 - kWaiting / 2) % kWaiting];
-      session_.PrefetchKeptMobile(std::string_view(half_way.digits.data(), half_way.size),
-                                  options_.strict);
+      session_.PrefetchKeptMobile(half_way.look, options_.strict);
     }
   }
 
   void AnswerOldest() {
     const WaitingNumber& waiting = waiting_[waiting_first_];
     const std::string_view number(waiting.digits.data(), waiting.size);
-    if (session_.FindKeptMobile(number, options_.strict, kept_)) {
+    if (session_.FindKeptMobile(waiting.look, options_.strict, kept_)) {
       pipe_.AddNumber(number, kept_);
     } else {
       AskLine(number);

@@ -455,20 +455,21 @@ class QuerySession::Regions {
   // The kept place of an id, as FindKept looks at it.
   [[nodiscard]] const void* KeptPlaceAt(std::uint32_t id) const { return &places_kept_[id - 1]; }
 
-  // Where the id of prefix's place is kept, or nothing when it is not.
-  [[nodiscard]] const std::uint32_t* KeptId(std::int32_t prefix, bool strict) const {
-    const std::optional<std::int32_t> slot = PrefixSlot(prefix);
+  // Where the id of the place of a prefix slot is kept, or nothing when it
+  // is not (slot -1: a prefix of no block).
+  [[nodiscard]] const std::uint32_t* KeptId(std::int32_t slot, bool strict) const {
     const SlotPlaces& ids = slot_places_[strict ? 1 : 0];
-    if (!slot || !ids.taken()) return nullptr;
-    return &ids[static_cast<std::size_t>(*slot)];
+    if (slot < 0 || !ids.taken()) return nullptr;
+    return &ids[static_cast<std::size_t>(slot)];
   }
 
-  // The parts of the answer of a kept place to a number of prefix, with no
-  // read; false when the session has not met the prefix yet or found no
-  // regions for it.
-  [[nodiscard]] bool FindKept(std::int32_t prefix, bool strict,
+  // The parts of the answer of a kept place to a number of the looked-up
+  // prefix, with no read; false when the session has not met the prefix
+  // yet or found no regions for it.
+  [[nodiscard]] bool FindKept(QuerySession::MobileLook look, bool strict,
                               QuerySession::KeptMobile& found) const {
-    const std::uint32_t* kept_id = KeptId(prefix, strict);
+    const std::int32_t prefix = look.prefix;
+    const std::uint32_t* kept_id = KeptId(look.slot, strict);
     if (kept_id == nullptr || *kept_id == 0) return false;
     const std::uint32_t id = *kept_id;
     const Places& kept = places_kept_[id - 1];
@@ -680,17 +681,24 @@ std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view numbe
 }
 
 bool QuerySession::FindKeptMobile(std::string_view number, bool strict, KeptMobile& found) const {
-  return db_.Usable() && regions_->FindKept(PrefixOfDigits(number), strict, found);
+  return FindKeptMobile(LookMobile(number), strict, found);
 }
 
-void QuerySession::PrefetchMobile(std::string_view number, bool strict) const {
-  if (const std::uint32_t* id = regions_->KeptId(PrefixOfDigits(number), strict)) {
-    __builtin_prefetch(id);
-  }
+QuerySession::MobileLook QuerySession::LookMobile(std::string_view number) {
+  const std::int32_t prefix = PrefixOfDigits(number);
+  return {prefix, PrefixSlot(prefix).value_or(-1)};
 }
 
-void QuerySession::PrefetchKeptMobile(std::string_view number, bool strict) const {
-  const std::uint32_t* id = regions_->KeptId(PrefixOfDigits(number), strict);
+bool QuerySession::FindKeptMobile(MobileLook look, bool strict, KeptMobile& found) const {
+  return db_.Usable() && regions_->FindKept(look, strict, found);
+}
+
+void QuerySession::PrefetchMobile(MobileLook look, bool strict) const {
+  if (const std::uint32_t* id = regions_->KeptId(look.slot, strict)) __builtin_prefetch(id);
+}
+
+void QuerySession::PrefetchKeptMobile(MobileLook look, bool strict) const {
+  const std::uint32_t* id = regions_->KeptId(look.slot, strict);
   if (id != nullptr && *id != 0) __builtin_prefetch(regions_->KeptPlaceAt(*id));
 }
 

@@ -165,13 +165,22 @@ class QuerySession {
   };
   [[nodiscard]] bool FindKeptMobile(std::string_view number, bool strict, KeptMobile& found) const;
 
-  // Ask memory for what a KeptMobileAnswer of number looks at, so that it
-  // need not wait for it a few moments later, in two steps, as the second
-  // needs what the first brings: where the session keeps the place of
-  // number's prefix, then, some moments after, the place kept there.
-  // REQUIRES: as there.
-  void PrefetchMobile(std::string_view number, bool strict) const;
-  void PrefetchKeptMobile(std::string_view number, bool strict) const;
+  // A number's prefix and where the session files its place, found once
+  // for the calls below, which take it instead of the number.
+  // REQUIRES: as for KeptMobileAnswer.
+  struct MobileLook {
+    std::int32_t prefix = 0;
+    std::int32_t slot = -1;  // -1: no block holds the prefix
+  };
+  [[nodiscard]] static MobileLook LookMobile(std::string_view number);
+  [[nodiscard]] bool FindKeptMobile(MobileLook look, bool strict, KeptMobile& found) const;
+
+  // Ask memory for what FindKeptMobile looks at, so that it need not wait
+  // for it a few moments later, in two steps, as the second needs what the
+  // first brings: where the session keeps the place of the prefix, then,
+  // some moments after, the place kept there.
+  void PrefetchMobile(MobileLook look, bool strict) const;
+  void PrefetchKeptMobile(MobileLook look, bool strict) const;
 
   // The answer of the mobile lookup to a text that is no number: the
   // notice that names the blocks the file answers.
