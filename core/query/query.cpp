@@ -539,34 +539,49 @@ class QuerySession::Regions {
     return section_ ? scan(*section_) : scan(db_);
   }
 
-  // Files the held section's records by the first byte of their names, as
-  // far as what is kept allows (four bytes a record, and a bit a record for
-  // a search's candidates).
+  // Files the held section's records by their province, as far as what is
+  // kept allows (four bytes a record, and a bit a record for a search's
+  // candidates, and the provinces themselves).
   void IndexSection() {
     indexed_ = false;
     kept_bytes_ -= index_bytes_;
     index_bytes_ = 0;
-    by_first_byte_ = {};
+    provinces_ = {};
+    province_starts_ = {};
+    by_province_ = {};
     candidates_ = {};
     if (!section_ || !section_->status.ok()) return;
     const std::string_view records = section_->records;
     const std::size_t count = records.size() / format::kRegionRecordSize;
-    const std::size_t cost =
-        count * sizeof(std::uint32_t) + (count / 64 + 1) * sizeof(std::uint64_t);
-    if (kept_bytes_ + cost > max_kept_bytes_) return;
-    const auto first_byte = [&](std::size_t index) {
-      return static_cast<unsigned char>(records[index * format::kRegionRecordSize]);
+    const auto province_of = [&](std::size_t index) {
+      const std::string_view names =
+          records.substr(index * format::kRegionRecordSize, format::kNameAreaSize);
+      return names.substr(0, names.find('\0'));
     };
-    first_byte_starts_.fill(0);
-    for (std::size_t index = 0; index < count; ++index) ++first_byte_starts_[first_byte(index) + 1];
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-      first_byte_starts_[byte + 1] += first_byte_starts_[byte];
-    }
-    std::array<std::uint32_t, 256> next{};
-    std::copy_n(first_byte_starts_.begin(), next.size(), next.begin());
-    by_first_byte_.resize(count);
+    std::unordered_map<std::string_view, std::uint32_t> numbers;  // of the provinces
+    std::vector<std::uint32_t> province_of_record(count);
     for (std::size_t index = 0; index < count; ++index) {
-      by_first_byte_[next[first_byte(index)]++] = static_cast<std::uint32_t>(index);
+      const auto [at, added] =
+          numbers.try_emplace(province_of(index), static_cast<std::uint32_t>(provinces_.size()));
+      if (added) provinces_.push_back(at->first);
+      province_of_record[index] = at->second;
+    }
+    const std::size_t cost = count * sizeof(std::uint32_t) +
+                             (count / 64 + 1) * sizeof(std::uint64_t) +
+                             provinces_.size() * (sizeof(std::string_view) + sizeof(std::uint32_t));
+    if (kept_bytes_ + cost > max_kept_bytes_) {
+      provinces_ = {};
+      return;
+    }
+    province_starts_.assign(provinces_.size() + 1, 0);
+    for (const std::uint32_t province : province_of_record) ++province_starts_[province + 1];
+    for (std::size_t province = 0; province < provinces_.size(); ++province) {
+      province_starts_[province + 1] += province_starts_[province];
+    }
+    std::vector<std::uint32_t> next(province_starts_.begin(), province_starts_.end() - 1);
+    by_province_.resize(count);
+    for (std::size_t index = 0; index < count; ++index) {
+      by_province_[next[province_of_record[index]]++] = static_cast<std::uint32_t>(index);
     }
     candidates_.assign(count / 64 + 1, 0);
     index_bytes_ = cost;
@@ -575,20 +590,17 @@ class QuerySession::Regions {
   }
 
   // A strict place search of the held section that looks only at the
-  // records it may find: those without a province, and those whose
-  // province begins with a byte of its own province, since a province it
-  // contains does. The matcher turns every other record down by that byte.
+  // records it may find: those whose province (empty, or) lies in its own,
+  // each province of the section looked at once instead of at every record.
   RegionSearch SearchStrictPlace(const RegionSection& section, const PlaceQuery& query) {
-    std::array<bool, 256> may_begin{};
-    may_begin[0] = true;
-    for (const char c : query.province) may_begin[static_cast<unsigned char>(c)] = true;
     // Marked, a bit a record, so that they are visited in file order.
     constexpr std::size_t kBits = 64;
     std::fill(candidates_.begin(), candidates_.end(), 0);
-    for (std::size_t byte = 0; byte < may_begin.size(); ++byte) {
-      if (!may_begin[byte]) continue;
-      for (std::uint32_t at = first_byte_starts_[byte]; at < first_byte_starts_[byte + 1]; ++at) {
-        const std::uint32_t index = by_first_byte_[at];
+    for (std::size_t province = 0; province < provinces_.size(); ++province) {
+      if (!Contains(query.province, provinces_[province])) continue;
+      for (std::uint32_t at = province_starts_[province]; at < province_starts_[province + 1];
+           ++at) {
+        const std::uint32_t index = by_province_[at];
         candidates_[index / kBits] |= std::uint64_t{1} << (index % kBits);
       }
     }
@@ -625,11 +637,12 @@ class QuerySession::Regions {
   const std::size_t max_kept_bytes_;
   bool section_looked_at_ = false;
   std::optional<RegionSection> section_;
-  // The held section's record indices by the first byte of their names,
-  // each byte's in file order, from first_byte_starts_[byte] on.
+  // The held section's record indices by their province: the provinces met,
+  // each with its records in file order from province_starts_[its number].
   bool indexed_ = false;
-  std::vector<std::uint32_t> by_first_byte_;
-  std::array<std::uint32_t, 257> first_byte_starts_{};
+  std::vector<std::string_view> provinces_;  // in section_'s records
+  std::vector<std::uint32_t> province_starts_;
+  std::vector<std::uint32_t> by_province_;
   std::vector<std::uint64_t> candidates_;  // of the strict place search being made, a bit each
   std::size_t index_bytes_ = 0;            // what the two take, as counted in kept_bytes_
   std::unordered_map<std::string, SearchResult> places_;
