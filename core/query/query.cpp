@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -329,7 +330,28 @@ class PlaceIds {
   }
 
  private:
-  static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  // Eight bytes at a time, each word mixed in by a multiplication, and the
+  // whole mixed once more so that the low bits, which pick the entry,
+  // depend on every byte: a key is a few dozen bytes, and a general hash
+  // of bytes spent twice as much on it as the look that follows.
+  static std::uint64_t Hash(std::string_view key) {
+    constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15;
+    std::uint64_t hash = key.size() * kOdd;
+    while (key.size() >= sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, key.data(), sizeof word);
+      hash = (hash ^ word) * kOdd;
+      key.remove_prefix(sizeof word);
+    }
+    std::uint64_t rest = 0;
+    for (std::size_t at = 0; at < key.size(); ++at) {
+      rest |= std::uint64_t{static_cast<unsigned char>(key[at])} << (8 * at);
+    }
+    hash = (hash ^ rest) * kOdd;
+    hash ^= hash >> 29;
+    hash *= 0xbf58476d1ce4e5b9;
+    return hash ^ (hash >> 32);
+  }
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
   [[nodiscard]] std::string_view Key(std::uint32_t id) const {
