@@ -11,6 +11,13 @@
 //  5. Writing thread: an AnswerWriter (formats.h; csv_, json_, text_answers)
 //     writes the line's row (rows.h) around what it kept of the place
 //     (KeptRenderings in answer_texts.h) into OutputBuffer (output.h).
+// A line that is a number alone, on a database held in memory, goes a
+// shorter way: LineAsker holds it a few lines while memory brings what the
+// session keeps for its prefix (QuerySession::LookMobile, FindKeptMobile;
+// a long input has every prefix looked up first, KeepEveryPrefix), then
+// AnswerPipe::AddNumber hands on the kept parts and AnswerWriter::
+// AnswerNumber writes the kept rendering around the number. A prefix the
+// session does not keep goes the long way.
 // What each step may hold is its part of BatchBudget (budget.h).
 #pragma once
 
