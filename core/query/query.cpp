@@ -705,7 +705,7 @@ std::int32_t PrefixOfDigits(std::string_view number) {
 std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view number,
                                                           bool strict) const {
   KeptMobile found;
-  if (!FindKeptMobile(number, strict, found)) return std::nullopt;
+  if (!FindKeptMobile(LookMobile(number), strict, found)) return std::nullopt;
   QueryAnswer answer;
   answer.kind = QueryOutcome::Kind::kResult;
   answer.number = number;
@@ -713,10 +713,6 @@ std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view numbe
   answer.place = SessionRef<MobilePlace>::Kept(*found.place, found.place_key);
   answer.regions = SessionRef<RegionSearch>::Kept(*found.regions);
   return answer;
-}
-
-bool QuerySession::FindKeptMobile(std::string_view number, bool strict, KeptMobile& found) const {
-  return FindKeptMobile(LookMobile(number), strict, found);
 }
 
 QuerySession::MobileLook QuerySession::LookMobile(std::string_view number) {

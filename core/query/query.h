@@ -163,10 +163,9 @@ class QuerySession {
     std::uint32_t place_key = 0;
     std::int32_t prefix = 0;
   };
-  [[nodiscard]] bool FindKeptMobile(std::string_view number, bool strict, KeptMobile& found) const;
 
-  // A number's prefix and where the session files its place, found once
-  // for the calls below, which take it instead of the number.
+  // The number is given as its look: its prefix and where the session
+  // files its place, found once for this call and the prefetches below.
   // REQUIRES: as for KeptMobileAnswer.
   struct MobileLook {
     std::int32_t prefix = 0;
