@@ -81,8 +81,18 @@ bool Launch(const std::string& program, const std::vector<std::string>& args, HA
   startup.hStdOutput = out;
   startup.hStdError = err;
   const std::wstring application = Wide(program);
-  return ::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &process);
+  // Under wine on a busy machine a start now and then fails with
+  // ERROR_INTERNAL_ERROR before the program runs a single instruction;
+  // nothing was started, so asking again is safe. Any other error stands.
+  constexpr int kStarts = 5;
+  for (int start = 1;; ++start) {
+    if (::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         nullptr, &startup, &process)) {
+      return true;
+    }
+    if (::GetLastError() != ERROR_INTERNAL_ERROR || start == kStarts) return false;
+    ::Sleep(static_cast<DWORD>(200 * start));
+  }
 }
 
 int Finish(PROCESS_INFORMATION& process) {
