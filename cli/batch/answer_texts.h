@@ -17,6 +17,7 @@
 #include "cli/batch/counted_memory.h"
 #include "cli/gbk_decoder.h"
 #include "codec/gbk_codec.h"
+#include "core/query/place_fields.h"
 #include "core/query/query.h"
 
 namespace guishudi::cli {
@@ -79,6 +80,19 @@ class AnswerTexts {
   GbkDecoder decoder_;
   std::string piece_;
 };
+
+// The fields a mobile result's place fills, in the order both rows have
+// them: field(Key::kPlace, ...), then kProvince, kCity and kCardType, each
+// with its GBK value, or nothing where the database gives none. Key is the
+// format's row (CsvColumn, JsonKey), which names the four alike.
+template <typename Key, typename Field>
+void EachPlaceField(const format::PrefixText& prefix, const Field& field) {
+  const PlaceFields fields = prefix.place_name ? FieldsOfPlace(*prefix.place_name) : PlaceFields{};
+  field(Key::kPlace, prefix.place_name);
+  field(Key::kProvince, fields.province);
+  field(Key::kCity, fields.city);
+  field(Key::kCardType, prefix.card_type);
+}
 
 // What a format makes of a place: its bytes, and a mark within them where
 // the format wants one.

@@ -12,7 +12,6 @@
 #include "cli/batch/formats.h"
 #include "cli/batch/rows.h"
 #include "cli/query_texts.h"
-#include "core/query/place_fields.h"
 #include "core/query/region_search.h"
 
 namespace guishudi::cli {
@@ -233,21 +232,15 @@ class CsvWriter final : public AnswerWriter {
 
   // The row from the column after the number's to its end.
   void AppendPlaceColumns(std::string& out, const QueryAnswer& answer) {
-    const format::PrefixText& prefix = answer.place->text;
-    const bool known = prefix.place_name.has_value();
     CsvRow row(out, CsvColumn::kPlace);
-    const auto field = [&](CsvColumn column, std::optional<std::string_view> gbk) {
-      std::string& to = row.At(column);
-      if (!gbk) return;
-      std::string value;
-      StoredLossy(*gbk, value);
-      AppendCsvField(to, value);
-    };
-    const PlaceFields fields = known ? FieldsOfPlace(*prefix.place_name) : PlaceFields{};
-    field(CsvColumn::kPlace, prefix.place_name);
-    field(CsvColumn::kProvince, fields.province);
-    field(CsvColumn::kCity, fields.city);
-    field(CsvColumn::kCardType, prefix.card_type);
+    EachPlaceField<CsvColumn>(answer.place->text,
+                              [&](CsvColumn column, std::optional<std::string_view> gbk) {
+                                std::string& to = row.At(column);
+                                if (!gbk) return;
+                                std::string value;
+                                StoredLossy(*gbk, value);
+                                AppendCsvField(to, value);
+                              });
     AppendCodes(row, answer.regions->records);
     row.End();
   }

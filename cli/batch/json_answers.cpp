@@ -9,7 +9,6 @@
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
 #include "cli/batch/rows.h"
-#include "core/query/place_fields.h"
 #include "core/query/region_search.h"
 
 namespace guishudi::cli {
@@ -259,24 +258,18 @@ class JsonWriter final : public AnswerWriter {
 
   // The line from the key after "prefix" to its end.
   void AppendPlaceKeys(std::string& out, const QueryAnswer& answer) {
-    const format::PrefixText& prefix = answer.place->text;
-    const bool known = prefix.place_name.has_value();
     JsonRow row(out, line_, JsonKey::kPlace);
-    const auto field = [&](JsonKey key, std::optional<std::string_view> gbk) {
-      std::string& to = row.At(key);
-      if (!gbk) {
-        to.append("null"sv);
-        return;
-      }
-      std::string utf8;
-      texts_.AppendUtf8Lossy(*gbk, utf8);
-      AppendJsonString(to, utf8);
-    };
-    const PlaceFields fields = known ? FieldsOfPlace(*prefix.place_name) : PlaceFields{};
-    field(JsonKey::kPlace, prefix.place_name);
-    field(JsonKey::kProvince, fields.province);
-    field(JsonKey::kCity, fields.city);
-    field(JsonKey::kCardType, prefix.card_type);
+    EachPlaceField<JsonKey>(answer.place->text,
+                            [&](JsonKey key, std::optional<std::string_view> gbk) {
+                              std::string& to = row.At(key);
+                              if (!gbk) {
+                                to.append("null"sv);
+                                return;
+                              }
+                              std::string utf8;
+                              texts_.AppendUtf8Lossy(*gbk, utf8);
+                              AppendJsonString(to, utf8);
+                            });
     AppendRegions(row.At(JsonKey::kRegions), answer.regions->records);
     End(row, std::nullopt);
   }
