@@ -79,7 +79,7 @@ void DataFile::Close() {
   file_.Close();
   if (state_ == State::kOpen) state_ = State::kUnusable;
   in_memory_ = false;
-  image_.reset();
+  image_ = LargeMemory();
   image_size_ = 0;
   std::string().swap(note_);
   has_note_ = false;
@@ -103,7 +103,7 @@ FileError DataFile::ReadAt(std::int64_t offset, std::span<char> out, std::size_t
     const auto start = static_cast<std::size_t>(
         std::min<std::int64_t>(offset, static_cast<std::int64_t>(image_size_)));
     read = std::min(out.size(), image_size_ - start);
-    std::copy_n(image_.get() + start, read, out.data());
+    std::copy_n(image_.data() + start, read, out.data());
     return {};
   }
   return file_.ReadAt(offset, out, read);
@@ -113,12 +113,14 @@ bool DataFile::ReadIntoMemory(std::size_t max_bytes) {
   if (in_memory_) return true;
   std::int64_t size = 0;
   if (!Size(size).ok() || static_cast<std::uint64_t>(size) > max_bytes) return false;
-  // Not filled first: every byte is read from the file, and a fill would
-  // cost a pass over memory that is only then written.
+  // In whole large pages where the bound leaves room for them: a few
+  // faults instead of one every 4 KiB.
   const auto bytes = static_cast<std::size_t>(size);
-  auto image = std::make_unique_for_overwrite<char[]>(bytes);
+  const std::size_t rounded = LargeMemory::RoundedUp(bytes);
+  LargeMemory image = LargeMemory::Take(rounded <= max_bytes ? rounded : bytes);
+  if (image.data() == nullptr) return false;
   std::size_t read = 0;
-  if (!ReadAt(0, std::span(image.get(), bytes), read).ok() || read != bytes) return false;
+  if (!ReadAt(0, std::span(image.data(), bytes), read).ok() || read != bytes) return false;
   image_ = std::move(image);
   image_size_ = bytes;
   in_memory_ = true;

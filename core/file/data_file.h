@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/file/file.h"
+#include "core/file/large_memory.h"
 
 namespace guishudi {
 
@@ -93,8 +94,8 @@ class DataFile {
   File file_;
   FileError open_error_;
   bool in_memory_ = false;
-  File::Info opened_;              // what the file was when it was opened
-  std::unique_ptr<char[]> image_;  // the whole file, when in_memory_
+  File::Info opened_;  // what the file was when it was opened
+  LargeMemory image_;  // the whole file, when in_memory_
   std::size_t image_size_ = 0;
   mutable std::string note_;
   mutable bool has_note_ = false;

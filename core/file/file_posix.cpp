@@ -2,13 +2,16 @@
 // file or a name is here.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 
 #include "core/file/file.h"
+#include "core/file/large_memory.h"
 
 namespace guishudi {
 
@@ -160,6 +163,49 @@ std::optional<std::string> ResolveAppDir() {
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return std::nullopt;
   return DirectoryOf(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+namespace {
+
+constexpr std::size_t kLargePage = LargeMemory::kLargePageBytes;
+
+std::size_t SmallPage() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
+// The bytes a mapping of size takes: whole small pages.
+std::size_t Mapped(std::size_t size) {
+  const std::size_t page = SmallPage();
+  return (size + page - 1) / page * page;
+}
+
+}  // namespace
+
+LargeMemory LargeMemory::Take(std::size_t bytes) {
+  LargeMemory memory;
+  const std::size_t mapped = Mapped(bytes == 0 ? 1 : bytes);
+  // Mapped with room to start on a large page's bound, then cut to it:
+  // only a piece that starts on one can be a large page.
+  const std::size_t room = mapped + kLargePage - SmallPage();
+  void* const taken =
+      ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (taken == MAP_FAILED) return memory;
+  const auto start = reinterpret_cast<std::uintptr_t>(taken);
+  const std::uintptr_t aligned = (start + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
+  if (aligned > start) ::munmap(taken, aligned - start);
+  const std::uintptr_t end = start + room;
+  if (end > aligned + mapped)
+    ::munmap(reinterpret_cast<void*>(aligned + mapped), end - aligned - mapped);
+  memory.data_ = reinterpret_cast<char*>(aligned);
+  memory.size_ = bytes;
+  // Only advice: where the system keeps large pages for those who ask, or
+  // has none, the memory is the same in small pages.
+  static_cast<void>(::madvise(memory.data_, mapped, MADV_HUGEPAGE));
+  return memory;
+}
+
+void LargeMemory::Free() {
+  if (data_ != nullptr) ::munmap(data_, Mapped(size_ == 0 ? 1 : size_));
+  data_ = nullptr;
+  size_ = 0;
 }
 
 }  // namespace guishudi

@@ -16,10 +16,12 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "codec/wide_text.h"
 #include "core/file/file.h"
+#include "core/file/large_memory.h"
 
 namespace guishudi {
 namespace {
@@ -324,6 +326,20 @@ std::optional<std::string> ResolveAppDir() {
     if (c == '\\') c = '/';
   }
   return DirectoryOf(path);
+}
+
+// Large pages need a privilege an ordinary user lacks on Windows.
+LargeMemory LargeMemory::Take(std::size_t bytes) {
+  LargeMemory memory;
+  memory.data_ = static_cast<char*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
+  if (memory.data_ != nullptr) memory.size_ = bytes;
+  return memory;
+}
+
+void LargeMemory::Free() {
+  std::free(data_);
+  data_ = nullptr;
+  size_ = 0;
 }
 
 }  // namespace guishudi

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/file/large_memory.h"
 #include "core/format/address_extension.h"
 #include "core/format/address_format.h"
 #include "core/format/extension_texts.h"
@@ -381,9 +382,9 @@ class PlaceIds {
 
 // The id of the place kept for each prefix slot (PrefixSlot), 0 for none.
 // Room for every slot is taken at once and zeroed by the system as each
-// page of it is first written (an allocation this large is fresh pages, and
-// calloc does not write them), so that a run of a few numbers touches a few
-// pages of it, not all 2.8 MB.
+// page of it is first touched, in large pages where it offers them: a run
+// of a few numbers touches a few pages of it, and a run that meets every
+// prefix takes the 2.8 MB in a few faults, not 700.
 class SlotPlaces {
  public:
   static constexpr std::size_t kSlots =
@@ -393,7 +394,8 @@ class SlotPlaces {
   [[nodiscard]] bool taken() const { return ids_ != nullptr; }
   // False when the room cannot be had.
   bool Take() {
-    ids_.reset(static_cast<std::uint32_t*>(std::calloc(kSlots, sizeof(std::uint32_t))));
+    memory_ = LargeMemory::Take(kBytes);
+    ids_ = reinterpret_cast<std::uint32_t*>(memory_.data());
     return taken();
   }
   // REQUIRES: taken(), slot < kSlots.
@@ -401,10 +403,8 @@ class SlotPlaces {
   void Set(std::size_t slot, std::uint32_t id) { ids_[slot] = id; }
 
  private:
-  struct Free {
-    void operator()(std::uint32_t* ids) const { std::free(ids); }
-  };
-  std::unique_ptr<std::uint32_t[], Free> ids_;
+  LargeMemory memory_;
+  std::uint32_t* ids_ = nullptr;
 };
 
 // A session's regions and places: the section read at the first scan, and
