@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/file/file.h"
 #include "core/file/large_memory.h"
@@ -74,6 +75,11 @@ class DataFile {
   // changed, when the file is larger than max_bytes or cannot be read whole.
   [[nodiscard]] bool ReadIntoMemory(std::size_t max_bytes);
   [[nodiscard]] bool InMemory() const { return in_memory_; }
+  // The file's bytes as read into memory, for a caller that walks much of
+  // it at once; empty unless InMemory().
+  [[nodiscard]] std::string_view Image() const {
+    return in_memory_ ? std::string_view(image_.data(), image_size_) : std::string_view();
+  }
 
   // True when another program has written the file since it was opened
   // (its size or the time of its last write differ; the lock is advisory,

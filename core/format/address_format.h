@@ -173,6 +173,37 @@ struct StoredPrefixText {
   [[nodiscard]] PrefixText Decode() const;
 };
 
+// The prefix texts of a whole file held in memory, for a caller that walks
+// many of them: the bytes of text `entry` where they lie plainly, as
+// ReadStoredPrefixText would read them (an entry below the file's count,
+// its two index entries and its text inside the file, a text of 1 to
+// kMaxPrefixTextSize bytes). Nothing for any other entry: an unknown, an
+// empty, a cut or a damaged text is for the reader to tell.
+class PlainPrefixTexts {
+ public:
+  explicit PlainPrefixTexts(std::string_view file)
+      : file_(file),
+        count_(file.size() >= kIndexEntrySize ? DecodeFixed32(file.data() + kPrefixCountOffset)
+                                              : 0) {}
+
+  [[nodiscard]] std::optional<std::string_view> Text(std::int32_t entry) const {
+    if (entry < 0 || entry >= count_) return std::nullopt;
+    const std::int64_t ends = IndexEntryOffset(entry);
+    if (ends + 2 * kIndexEntrySize > static_cast<std::int64_t>(file_.size())) return std::nullopt;
+    const std::int64_t start = DecodeFixed32(file_.data() + ends);
+    const std::int64_t end = DecodeFixed32(file_.data() + ends + kIndexEntrySize);
+    if (start < 0 || end <= start || end - start > static_cast<std::int64_t>(kMaxPrefixTextSize) ||
+        end > static_cast<std::int64_t>(file_.size())) {
+      return std::nullopt;
+    }
+    return file_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  }
+
+ private:
+  std::string_view file_;
+  std::int32_t count_;
+};
+
 struct RegionRecord {
   std::string province;
   std::string city;

@@ -98,6 +98,25 @@ ExtensionProbe ProbeExtension(const DataFile& db) {
   return {header.status, header.present};
 }
 
+ExtensionPages ReadExtensionPages(const DataFile& db) {
+  Header header;
+  ReadHeader(db, header);
+  ExtensionPages found;
+  found.status = header.status;
+  found.present = header.present;
+  if (!header.status.ok() || !header.present) return found;
+  found.body_start = header.start + format::kExtensionHeaderSize;
+  for (std::int32_t page = 0; page < format::kPageCount; ++page) {
+    const std::int32_t offset = format::PageOffset(header.bytes, page);
+    if (offset != 0 && !InBody(header, offset)) {
+      found.status = FileError::kDamaged;
+      return found;
+    }
+    found.pages[static_cast<std::size_t>(page)] = offset;
+  }
+  return found;
+}
+
 namespace {
 
 // What ReadExtensionPrefix reads, the text left as stored.

@@ -7,9 +7,11 @@
 // page entries and text records are read at each lookup.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/file/data_file.h"
+#include "core/format/address_extension.h"
 #include "core/format/address_format.h"
 #include "core/query/address_reader.h"
 
@@ -25,6 +27,19 @@ struct ExtensionProbe {
 // there that is not a whole header is damage. Three reads, R, M and the
 // header, the first time; none while the file keeps their note.
 [[nodiscard]] ExtensionProbe ProbeExtension(const DataFile& db);
+
+// Where the extension's pages lie, for a caller that walks a file held in
+// memory rather than reading each prefix: what ProbeExtension reads, with
+// the offset of each page, 0 for a page of unknown prefixes. An entry of a
+// page, and the text record an entry points to, may lie only from
+// body_start on: each page offset here does.
+struct ExtensionPages {
+  ReadStatus status;
+  bool present = false;
+  std::int64_t body_start = 0;
+  std::array<std::int32_t, format::kPageCount> pages{};
+};
+[[nodiscard]] ExtensionPages ReadExtensionPages(const DataFile& db);
 
 // A prefix's place and card type, read from whichever part of the file
 // holds its block.

@@ -407,6 +407,78 @@ class SlotPlaces {
   std::uint32_t* ids_ = nullptr;
 };
 
+namespace {
+
+// What a walk finds of extension prefix `number` in a file held in memory:
+// the offset of its text record, where its page entry lies plainly in the
+// file and points into the extension's body; kUnknownRecord for a prefix
+// the extension does not list (its text is empty); 0 where the walk cannot
+// tell.
+constexpr std::uint32_t kUnknownRecord = ~std::uint32_t{0};
+std::uint32_t RecordOf(std::string_view image, const ExtensionPages& pages, std::int32_t number) {
+  const std::int64_t page =
+      pages.pages[static_cast<std::size_t>(number / format::kPrefixesPerPage)];
+  if (page == 0) return kUnknownRecord;
+  const std::int64_t entry = page + format::PageEntryOffset(number % format::kPrefixesPerPage);
+  if (entry + format::kIndexEntrySize > static_cast<std::int64_t>(image.size())) return 0;
+  const std::int32_t record = DecodeFixed32(image.data() + entry);
+  if (record == 0) return kUnknownRecord;
+  return record >= pages.body_start ? static_cast<std::uint32_t>(record) : 0;
+}
+
+// The place kept for each text record of the extension met in a walk: the
+// same record is the same stored text, so its place needs no second look.
+// Open addressing on the record's offset (kUnknownRecord for the empty
+// text), never 0.
+class RecordPlaces {
+ public:
+  // The id kept for record, or 0.
+  [[nodiscard]] std::uint32_t Find(std::uint32_t record) const {
+    if (record == 0 || entries_.empty()) return 0;
+    for (std::size_t at = Start(record);; at = (at + 1) & mask_) {
+      if (entries_[at].record == record) return entries_[at].id;
+      if (entries_[at].record == 0) return 0;
+    }
+  }
+
+  void Add(std::uint32_t record, std::uint32_t id) {
+    if ((count_ + 1) * 2 > entries_.size()) Grow();
+    Place({record, id});
+    ++count_;
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t record = 0;
+    std::uint32_t id = 0;
+  };
+
+  [[nodiscard]] std::size_t Start(std::uint32_t record) const {
+    return static_cast<std::size_t>((std::uint64_t{record} * 0x9e3779b97f4a7c15) >> 32) & mask_;
+  }
+
+  void Place(Entry entry) {
+    std::size_t at = Start(entry.record);
+    while (entries_[at].record != 0) at = (at + 1) & mask_;
+    entries_[at] = entry;
+  }
+
+  void Grow() {
+    std::vector<Entry> old = std::move(entries_);
+    entries_.assign(std::max<std::size_t>(1024, old.size() * 2), Entry{});
+    mask_ = entries_.size() - 1;
+    for (const Entry& entry : old) {
+      if (entry.record != 0) Place(entry);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
 // A session's regions and places: the section read at the first scan, and
 // every search's result and every prefix's place kept until what is kept
 // reaches max_kept_bytes, so that a long run of distinct questions cannot
@@ -508,9 +580,37 @@ class QuerySession::Regions {
     const bool extended = probe.status.ok() && probe.present;
     const std::int32_t slots =
         format::kCompletePrefixCount + (extended ? format::kExtensionPrefixCount : 0);
-    const SlotPlaces& ids = slot_places_[strict ? 1 : 0];
+    SlotPlaces& ids = slot_places_[strict ? 1 : 0];
+    // A file held in memory is walked where it lies plainly: a prefix whose
+    // stored text is that of a place kept already needs no read, and one of
+    // the extension whose text record was met before not even a look at
+    // its text. Whatever the walk cannot take as plain is read as a query
+    // reads it, with every check.
+    const std::string_view image = db_.Image();
+    const format::PlainPrefixTexts texts(image);
+    const ExtensionPages pages =
+        extended && !image.empty() ? ReadExtensionPages(db_) : ExtensionPages{};
+    const bool walk_pages = pages.status.ok() && pages.present;
+    RecordPlaces record_places;
     for (std::int32_t slot = 0; slot < slots; ++slot) {
-      if (ids.taken() && ids[static_cast<std::size_t>(slot)] != 0) continue;
+      const auto at = static_cast<std::size_t>(slot);
+      if (ids.taken() && ids[at] != 0) continue;
+      std::uint32_t record = 0;
+      if (ids.taken() && slot < format::kCompletePrefixCount) {
+        if (const std::optional<std::string_view> text = texts.Text(slot)) {
+          key_.assign(1, strict ? 's' : 'l').append(*text);
+          if (const std::uint32_t id = place_ids_.Find(key_); id != 0) {
+            ids.Set(at, id);
+            continue;
+          }
+        }
+      } else if (ids.taken() && walk_pages) {
+        record = RecordOf(image, pages, slot - format::kCompletePrefixCount);
+        if (const std::uint32_t id = record_places.Find(record); id != 0) {
+          ids.Set(at, id);
+          continue;
+        }
+      }
       const std::optional<std::int32_t> prefix =
           slot < format::kCompletePrefixCount
               ? format::EntryPrefix(slot)
@@ -519,6 +619,7 @@ class QuerySession::Regions {
       const MobileFound found = Mobile(slot, *prefix, strict);
       // Full, or a read refused: the queries find the rest.
       if (!found.status.ok() || found.place_owner || found.regions.owner) return;
+      if (record != 0 && found.place_id != 0) record_places.Add(record, found.place_id);
     }
   }
 
