@@ -205,6 +205,30 @@ TEST(QuerySessionTest, AnswersAsSingleQueriesDoAfterLookingUpEveryPrefix) {
   const std::string extended = test::BuildExtendedDatabase(prefixes, test::SixRegions(), extension);
   std::string damaged = plain;
   test::Patch32(damaged, 12, static_cast<std::int32_t>(damaged.size() + 1));
+  std::vector<test::Prefix> long_prefixes = prefixes;
+  long_prefixes[1] = {std::string(150, 'x'), Gbk("全球通")};  // cut to the read area
+  const std::string long_text = test::BuildDatabase(long_prefixes, test::SixRegions());
+
+  // The extension's page of 186xxxx and the entries of 1861234 and 1861235
+  // on it, to point them elsewhere.
+  const auto extension_start = test::BuildDatabase(prefixes, test::SixRegions()).size();
+  const auto directory_entry = [&](std::int32_t page) {
+    return extension_start + 12 + 4 * static_cast<std::size_t>(page);
+  };
+  const auto page_186 = static_cast<std::size_t>(test::Peek32(extended, directory_entry(361)));
+  const std::size_t entry_1861234 = page_186 + 4 * 234;
+  const std::size_t entry_1861235 = page_186 + 4 * 235;
+  std::string shared = extended;  // two prefixes, one text record
+  test::Patch32(shared, entry_1861235, test::Peek32(extended, entry_1861234));
+  std::string below_body = extended;
+  test::Patch32(below_body, entry_1861235, static_cast<std::int32_t>(extension_start + 8));
+  std::string record_beyond = extended;
+  test::Patch32(record_beyond, entry_1861235, static_cast<std::int32_t>(extended.size() + 8));
+  std::string page_beyond = extended;
+  test::Patch32(page_beyond, directory_entry(0), static_cast<std::int32_t>(extended.size() - 2));
+  std::string record_too_long = extended;
+  record_too_long.at(static_cast<std::size_t>(test::Peek32(extended, entry_1861234))) = 120;
+
   struct Case {
     std::string_view name;
     const std::string& image;
@@ -215,6 +239,12 @@ TEST(QuerySessionTest, AnswersAsSingleQueriesDoAfterLookingUpEveryPrefix) {
       {"plain, kept up to 3000 bytes", plain, 3000},
       {"with the extension", extended},
       {"a text end beyond the file", damaged},
+      {"a text longer than is read", long_text},
+      {"two prefixes of the extension with one text record", shared},
+      {"an extension entry before the extension's body", below_body},
+      {"an extension entry beyond the file", record_beyond},
+      {"an extension page that runs past the file", page_beyond},
+      {"an extension text record longer than is read", record_too_long},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
