@@ -69,13 +69,7 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   line.prefix = answer.prefix;
   SetParts(line, answer);
   // What no session keeps lives with its line until it is written.
-  if (answer.regions.held()) {
-    filling_.held_bytes +=
-        answer.regions->text.capacity() + answer.regions->records.capacity_bytes();
-  }
-  if (answer.place.held()) {
-    filling_.held_bytes += sizeof(MobilePlace) + answer.place->lines.capacity();
-  }
+  filling_.held_bytes += answer.regions.held_bytes() + answer.place.held_bytes();
   // An answer that large is written before the next line is asked: then
   // one such answer at most is held at a time, whatever the database.
   if (filling_.held_bytes >= kMaxBlockBytes) Drain();

@@ -99,7 +99,7 @@ class AnswerPipe {
     std::string text;
     std::vector<Notice> notices;
     std::vector<HeldParts> held;
-    std::size_t held_bytes = 0;  // what its lines hold, about
+    std::size_t held_bytes = 0;  // what its lines hold, as allocated
 
     void clear();
   };

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "cli/batch/budget.h"
-#include "cli/batch/counted_memory.h"
 #include "cli/gbk_decoder.h"
 #include "codec/gbk_codec.h"
+#include "core/query/counted_memory.h"
 #include "core/query/place_fields.h"
 #include "core/query/query.h"
 

@@ -20,8 +20,9 @@ struct BatchBudget {
   // as queries need it. The default one and one imported from a full-size
   // phone.dat take some 5.5 MiB.
   static constexpr std::size_t kDatabase = 10 * kMiB;
-  // The places and regions the session keeps, and the region section it
-  // holds (its own bound, not counted in the kept bytes).
+  // The places and regions the session keeps, counted as allocated, and
+  // the region section it holds (its own bound, not counted in the kept
+  // bytes).
   static constexpr std::size_t kSessionKept = 10 * kMiB;
   static constexpr std::size_t kSessionSection = QuerySession::kMaxHeldSectionBytes;
   // What each format keeps of the places it has written, counted as

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include "core/format/gbk_texts.h"
 #include "core/format/little_endian.h"
 #include "core/format/text.h"
+#include "core/query/counted_memory.h"
 #include "core/query/extension_reader.h"
 #include "core/query/place_match.h"
 #include "core/query/region_search.h"
@@ -29,10 +32,33 @@
 namespace guishudi {
 namespace {
 
-// A search's result as a query hands it on: shared, and never changed once
-// made, so that what a session keeps and what it gives stay the same.
-using SearchResult = std::shared_ptr<const RegionSearch>;
+// A place the session keeps: shared, and never changed once made, in a
+// block of the session's counted memory.
 using PlaceResult = std::shared_ptr<const MobilePlace>;
+
+// What a search's and a place's texts took of the heap, as allocated.
+std::size_t TextBytes(const RegionSearch& search) {
+  return AllocatedBytes(search.text) + search.records.allocated_bytes();
+}
+std::size_t TextBytes(const MobilePlace& place) {
+  const auto optional = [](const std::optional<std::string>& s) {
+    return s ? AllocatedBytes(*s) : 0;
+  };
+  return optional(place.text.place_name) + optional(place.text.card_type) +
+         AllocatedBytes(place.query.province) + AllocatedBytes(place.query.city) +
+         AllocatedBytes(place.lines);
+}
+
+// A part no session keeps, held by the answer, with what it takes as
+// allocated: its block (the part and the shared count), and its texts.
+template <typename T>
+SessionRef<T> HeldPart(T part) {
+  std::size_t block = 0;
+  std::shared_ptr<const T> held =
+      std::allocate_shared<T>(NotingAllocator<T>(&block), std::move(part));
+  const std::size_t texts = TextBytes(*held);
+  return SessionRef<T>::Held(std::move(held), block + texts);
+}
 
 Notice EmptyInputNotice() {
   return {std::string(gbk::kEmptyInputText), std::string(gbk::kEmptyInputCaption),
@@ -59,21 +85,22 @@ QueryAnswer Noticed(Notice notice) {
 struct Found {
   const RegionSearch* search = nullptr;
   ReadStatus status;
-  SearchResult owner;
+  SessionRef<RegionSearch> owner;
 };
 
 QueryAnswer FromSearch(Found found) {
   if (!found.status.ok()) return Noticed(ReadErrorNotice(found.status));
   QueryAnswer answer;
   answer.kind = QueryOutcome::Kind::kResult;
-  answer.regions = found.owner ? SessionRef<RegionSearch>::Held(std::move(found.owner))
-                               : SessionRef<RegionSearch>::Kept(*found.search);
+  answer.regions =
+      found.owner ? std::move(found.owner) : SessionRef<RegionSearch>::Kept(*found.search);
   return answer;
 }
 
-Found Unkept(SearchResult search) {
-  const RegionSearch* found = search.get();
-  return {found, found->status, std::move(search)};
+Found Unkept(RegionSearch search) {
+  SessionRef<RegionSearch> held = HeldPart(std::move(search));
+  const RegionSearch* found = &*held;
+  return {found, found->status, std::move(held)};
 }
 
 // The three region scans a query can ask for, each given the source it
@@ -99,11 +126,10 @@ RegionSearch SearchAreaCode(const Source& source, std::int32_t area_code) {
 }
 
 // What the mobile lookup makes of a prefix text.
-PlaceResult MakeMobilePlace(format::PrefixText text, bool strict) {
+MobilePlace MakeMobilePlace(format::PrefixText text, bool strict) {
   PlaceQuery query = PlaceQueryFromPlaceName(text.place_name.value_or(""), strict);
   std::string lines = MobilePlaceLines(text);
-  return std::make_shared<const MobilePlace>(
-      MobilePlace{std::move(text), std::move(query), std::move(lines)});
+  return MobilePlace{std::move(text), std::move(query), std::move(lines)};
 }
 
 // Where a session keeps the place of a prefix: at its index entry, or,
@@ -163,7 +189,7 @@ std::optional<std::int32_t> PrefixSlot(std::int32_t prefix) {
 struct MobileFound {
   ReadStatus status;  // of the prefix text's read
   const MobilePlace* place = nullptr;
-  PlaceResult place_owner;  // holds the place when the session does not keep it
+  SessionRef<MobilePlace> place_owner;  // holds the place when the session does not keep it
   Found regions;
   std::uint32_t place_id = 0;  // not 0 when the session keeps the place
 };
@@ -177,16 +203,15 @@ class FreshRegions {
   Found AreaCode(std::int32_t area_code) { return Fresh(SearchAreaCode(db_, area_code)); }
   MobileFound Mobile(std::int32_t /*slot*/, std::int32_t prefix, bool strict) {
     PrefixRead read = ReadMobilePrefix(db_, prefix);
-    if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
-    PlaceResult place = MakeMobilePlace(std::move(read.text), strict);
+    if (!read.status.ok() || !read.present) return {read.status, nullptr, {}, {}};
+    SessionRef<MobilePlace> place = HeldPart(MakeMobilePlace(std::move(read.text), strict));
     Found regions = Place(place->query);
-    return {FileError::kOk, place.get(), place, std::move(regions)};
+    const MobilePlace* found = &*place;
+    return {FileError::kOk, found, std::move(place), std::move(regions)};
   }
 
  private:
-  static Found Fresh(RegionSearch search) {
-    return Unkept(std::make_shared<const RegionSearch>(std::move(search)));
-  }
+  static Found Fresh(RegionSearch search) { return Unkept(std::move(search)); }
 
   const DataFile& db_;
 };
@@ -216,7 +241,7 @@ QueryAnswer LookUpMobile(const DataFile& db, Regions& regions, std::string_view 
   if (answer.kind != QueryOutcome::Kind::kResult) return answer;
   answer.number = number;
   answer.prefix = prefix;
-  answer.place = found.place_owner ? SessionRef<MobilePlace>::Held(std::move(found.place_owner))
+  answer.place = found.place_owner ? std::move(found.place_owner)
                                    : SessionRef<MobilePlace>::Kept(*found.place, found.place_id);
   return answer;
 }
@@ -242,32 +267,18 @@ QueryAnswer Run(const DataFile& db, Regions& regions, QueryMode mode, std::strin
   return LookUpMobile(db, regions, input, strict);
 }
 
-// What a kept string costs beyond its object: its heap block, if any, with
-// the allocator's own header. Counted so that the bound is the memory
-// really held, not only the text.
-std::size_t HeapBytes(const std::string& s) {
-  static const std::size_t kInlineCapacity = std::string().capacity();
-  return s.capacity() > kInlineCapacity ? s.capacity() + 1 + 16 : 0;
+// Room for one more element of a vector, its room doubled when full: made
+// before a change that must not fail half-way.
+template <typename Vector>
+void RoomForOneMore(Vector& v) {
+  if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(16, 2 * v.capacity()));
 }
 
-// A hash map node beside its key and value: the allocation, its links and
-// its share of the bucket array; and a shared object's control block.
-constexpr std::size_t kNodeBytes = 64;
-constexpr std::size_t kSharedBytes = 32;
-
-std::size_t KeptBytesOf(const RegionSearch& search) {
-  return sizeof(RegionSearch) + kSharedBytes + HeapBytes(search.text) +
-         search.records.capacity_bytes() + 16;
+// Gives back what a vector of counted memory holds.
+template <typename Vector>
+void FreeAll(Vector& v) {
+  Vector(v.get_allocator()).swap(v);
 }
-
-std::size_t KeptBytesOf(const MobilePlace& place) {
-  return sizeof(MobilePlace) + kSharedBytes + HeapBytes(place.text.place_name.value_or("")) +
-         HeapBytes(place.text.card_type.value_or("")) + HeapBytes(place.query.province) +
-         HeapBytes(place.query.city) + HeapBytes(place.lines);
-}
-
-std::size_t KeptBytesOf(const std::string& key) { return sizeof(std::string) + HeapBytes(key); }
-std::size_t KeptBytesOf(std::int32_t) { return sizeof(std::int32_t); }
 
 }  // namespace
 
@@ -294,7 +305,8 @@ namespace {
 // makes: open addressing in a table of a power of two, each entry the key's
 // hash beside its id, so that a look costs a probe or two of one small
 // table and one comparison of the key it finds, with no division and no
-// chain of nodes to follow. The keys lie back to back in one text.
+// chain of nodes to follow. The keys lie back to back in one text. All of
+// it is in memory, the session's counted memory.
 class PlaceIds {
  private:
   // Eight bytes, so that the table of the ten thousand texts of a full
@@ -305,11 +317,8 @@ class PlaceIds {
   };
 
  public:
-  // What a key costs beyond its bytes: at the worst, just after the table
-  // doubled, four entries, and its end in the keys' text, which may double
-  // too.
-  static constexpr std::size_t kBytesPerKey = 4 * sizeof(Entry) + 2 * sizeof(std::uint32_t);
-  static constexpr std::size_t kBytesPerKeyByte = 2;
+  explicit PlaceIds(std::pmr::memory_resource* memory)
+      : entries_(memory), keys_(memory), key_ends_(memory) {}
 
   // The id kept under key, or 0.
   [[nodiscard]] std::uint32_t Find(std::string_view key) const {
@@ -322,9 +331,17 @@ class PlaceIds {
     }
   }
 
-  // REQUIRES: id is the number of keys added so far, plus one.
-  void Add(std::string_view key, std::uint32_t id) {
+  // Makes the room Add needs for a key of key_size bytes; std::bad_alloc,
+  // with what is kept unchanged, when memory refuses it.
+  void RoomFor(std::size_t key_size) {
     if ((key_ends_.size() + 1) * 2 > entries_.size()) Grow();
+    keys_.reserve(keys_.size() + key_size);  // doubles when it grows
+    RoomForOneMore(key_ends_);
+  }
+
+  // REQUIRES: RoomFor(key.size()) since the last Add; id is the number of
+  // keys added so far, plus one.
+  void Add(std::string_view key, std::uint32_t id) {
     keys_.append(key);
     key_ends_.push_back(static_cast<std::uint32_t>(keys_.size()));
     Place(Hash(key), id);
@@ -372,10 +389,10 @@ class PlaceIds {
     for (std::uint32_t id = 1; id <= key_ends_.size(); ++id) Place(Hash(Key(id)), id);
   }
 
-  std::vector<Entry> entries_;
+  std::pmr::vector<Entry> entries_;
   std::size_t mask_ = 0;
-  std::string keys_;                     // every key, back to back, by id
-  std::vector<std::uint32_t> key_ends_;  // where key id ends in keys_, by id - 1
+  std::pmr::string keys_;                     // every key, back to back, by id
+  std::pmr::vector<std::uint32_t> key_ends_;  // where key id ends in keys_, by id - 1
 };
 
 }  // namespace
@@ -484,16 +501,24 @@ class RecordPlaces {
 // reaches max_kept_bytes, so that a long run of distinct questions cannot
 // grow without end. A read the system refused is kept nowhere: the next
 // query reads again.
+//
+// What is kept is counted as it is allocated: the tables, their nodes and
+// the shared places live in memory_, which refuses what would pass
+// max_kept_bytes, and the texts of the searches and places kept are
+// charged to it as their strings allocated them. Whatever is refused is
+// answered and not kept; nothing kept changes half-way.
 class QuerySession::Regions {
  public:
-  Regions(const DataFile& db, std::size_t max_kept_bytes)
-      : db_(db), max_kept_bytes_(max_kept_bytes) {}
+  Regions(const DataFile& db, std::size_t max_kept_bytes) : db_(db), memory_(max_kept_bytes) {
+    // Room for the longest key, so that a look never allocates.
+    key_.reserve(1 + format::kMaxPrefixTextSize);
+  }
 
   Found Place(const PlaceQuery& query) {
     // Both names, each with its length in front, and the strict flag.
-    std::string key = std::to_string(query.province.size());
+    std::pmr::string key(std::to_string(query.province.size()));
     key.append(1, query.strict ? 's' : 'l').append(query.province).append(query.city);
-    return Kept(places_, std::move(key), [&] {
+    return Kept(places_, key, [&] {
       return Search([&](const auto& source) {
         if constexpr (std::is_same_v<std::decay_t<decltype(source)>, RegionSection>) {
           if (query.strict && indexed_) return SearchStrictPlace(source, query);
@@ -522,7 +547,7 @@ class QuerySession::Regions {
     if (ids.taken() && ids[slot] != 0) return KeptPlace(ids[slot]);
 
     const PrefixPresence read = ReadStoredMobilePrefix(db_, prefix, stored_);
-    if (!read.status.ok() || !read.present) return {read.status, nullptr, nullptr, {}};
+    if (!read.status.ok() || !read.present) return {read.status, nullptr, {}, {}};
     // The strict flag, then the bytes: the same text asked the other way
     // searches other regions.
     key_.assign(1, strict ? 's' : 'l').append(stored_.bytes());
@@ -530,20 +555,17 @@ class QuerySession::Regions {
       Remember(ids, slot, found);
       return KeptPlace(found);
     }
-    PlaceResult place = MakeMobilePlace(stored_.Decode(), strict);
-    Found regions = Place(place->query);
-    const std::size_t cost = KeptBytesOf(*place) + sizeof(Places) + PlaceIds::kBytesPerKey +
-                             PlaceIds::kBytesPerKeyByte * key_.size();
-    if (regions.owner || kept_bytes_ + cost > max_kept_bytes_) {
-      const MobilePlace* unkept = place.get();
-      return {FileError::kOk, unkept, std::move(place), std::move(regions)};
+    MobilePlace place = MakeMobilePlace(stored_.Decode(), strict);
+    Found regions = Place(place.query);
+    if (!regions.owner) {
+      if (const std::uint32_t id = KeepPlace(place, regions); id != 0) {
+        Remember(ids, slot, id);
+        return KeptPlace(id);
+      }
     }
-    kept_bytes_ += cost;
-    const auto id = static_cast<std::uint32_t>(places_kept_.size() + 1);
-    places_kept_.push_back({std::move(place), regions.search, regions.status});
-    place_ids_.Add(key_, id);
-    Remember(ids, slot, id);
-    return KeptPlace(id);
+    SessionRef<MobilePlace> unkept = HeldPart(std::move(place));
+    const MobilePlace* found = &*unkept;
+    return {FileError::kOk, found, std::move(unkept), std::move(regions)};
   }
 
   // The kept place of an id, as FindKept looks at it.
@@ -623,7 +645,7 @@ class QuerySession::Regions {
     }
   }
 
-  [[nodiscard]] std::size_t kept_bytes() const { return kept_bytes_; }
+  [[nodiscard]] std::size_t kept_bytes() const { return memory_.used(); }
 
  private:
   // A kept place and its search (kept too), by place id - 1.
@@ -637,13 +659,37 @@ class QuerySession::Regions {
   // front end that keeps what it made of the place needs neither again.
   MobileFound KeptPlace(std::uint32_t id) const {
     const Places& kept = places_kept_[id - 1];
-    return {FileError::kOk, kept.place.get(), nullptr, {kept.regions, kept.status, nullptr}, id};
+    return {FileError::kOk, kept.place.get(), {}, {kept.regions, kept.status, {}}, id};
   }
 
+  // Keeps a place found with its kept search under key_, and gives its id;
+  // 0, keeping nothing, when what it takes would pass the bound.
+  std::uint32_t KeepPlace(MobilePlace& place, const Found& regions) {
+    const std::size_t texts = TextBytes(place);
+    if (!memory_.Charge(texts)) return 0;
+    try {
+      RoomForOneMore(places_kept_);
+      place_ids_.RoomFor(key_.size());
+      PlaceResult kept = std::allocate_shared<MobilePlace>(
+          std::pmr::polymorphic_allocator<MobilePlace>(&memory_), std::move(place));
+      places_kept_.push_back({std::move(kept), regions.search, regions.status});
+    } catch (const std::bad_alloc&) {
+      memory_.Release(texts);
+      return 0;
+    }
+    const auto id = static_cast<std::uint32_t>(places_kept_.size());
+    place_ids_.Add(key_, id);
+    return id;
+  }
+
+  // The slot tables are counted as what they ask calloc for.
   void Remember(SlotPlaces& ids, std::size_t slot, std::uint32_t id) {
     if (!ids.taken()) {
-      if (kept_bytes_ + SlotPlaces::kBytes > max_kept_bytes_ || !ids.Take()) return;
-      kept_bytes_ += SlotPlaces::kBytes;
+      if (!memory_.Charge(SlotPlaces::kBytes)) return;
+      if (!ids.Take()) {
+        memory_.Release(SlotPlaces::kBytes);
+        return;
+      }
     }
     ids.Set(slot, id);
   }
@@ -667,13 +713,24 @@ class QuerySession::Regions {
   // candidates, and the provinces themselves).
   void IndexSection() {
     indexed_ = false;
-    kept_bytes_ -= index_bytes_;
-    index_bytes_ = 0;
-    provinces_ = {};
-    province_starts_ = {};
-    by_province_ = {};
-    candidates_ = {};
+    FreeIndex();
     if (!section_ || !section_->status.ok()) return;
+    try {
+      BuildIndex();
+      indexed_ = true;
+    } catch (const std::bad_alloc&) {
+      FreeIndex();
+    }
+  }
+
+  void FreeIndex() {
+    FreeAll(provinces_);
+    FreeAll(province_starts_);
+    FreeAll(by_province_);
+    FreeAll(candidates_);
+  }
+
+  void BuildIndex() {
     const std::string_view records = section_->records;
     const std::size_t count = records.size() / format::kRegionRecordSize;
     const auto province_of = [&](std::size_t index) {
@@ -689,13 +746,6 @@ class QuerySession::Regions {
       if (added) provinces_.push_back(at->first);
       province_of_record[index] = at->second;
     }
-    const std::size_t cost = count * sizeof(std::uint32_t) +
-                             (count / 64 + 1) * sizeof(std::uint64_t) +
-                             provinces_.size() * (sizeof(std::string_view) + sizeof(std::uint32_t));
-    if (kept_bytes_ + cost > max_kept_bytes_) {
-      provinces_ = {};
-      return;
-    }
     province_starts_.assign(provinces_.size() + 1, 0);
     for (const std::uint32_t province : province_of_record) ++province_starts_[province + 1];
     for (std::size_t province = 0; province < provinces_.size(); ++province) {
@@ -707,9 +757,6 @@ class QuerySession::Regions {
       by_province_[next[province_of_record[index]]++] = static_cast<std::uint32_t>(index);
     }
     candidates_.assign(count / 64 + 1, 0);
-    index_bytes_ = cost;
-    kept_bytes_ += cost;
-    indexed_ = true;
   }
 
   // A strict place search of the held section that looks only at the
@@ -740,43 +787,50 @@ class QuerySession::Regions {
         [&](const char* record) { return matcher.Matches(record); });
   }
 
-  template <typename Key, typename Find>
-  Found Kept(std::unordered_map<Key, SearchResult>& kept, Key key, const Find& find) {
+  template <typename Map, typename Key, typename Find>
+  Found Kept(Map& kept, const Key& key, const Find& find) {
     if (const auto found = kept.find(key); found != kept.end()) {
-      return {found->second.get(), found->second->status, nullptr};
+      return {&found->second, found->second.status, {}};
     }
-    SearchResult result = std::make_shared<const RegionSearch>(find());
-    const std::size_t cost = KeptBytesOf(key) + KeptBytesOf(*result) + kNodeBytes;
-    if (result->status.system_error() || kept_bytes_ + cost > max_kept_bytes_) {
+    RegionSearch result = find();
+    if (result.status.system_error()) return Unkept(std::move(result));
+    const std::size_t texts = TextBytes(result);
+    if (!memory_.Charge(texts)) return Unkept(std::move(result));
+    RegionSearch* search = nullptr;
+    try {
+      // An empty node first, so that a refused one leaves the search whole.
+      search = &kept.try_emplace(key).first->second;
+    } catch (const std::bad_alloc&) {
+      memory_.Release(texts);
       return Unkept(std::move(result));
     }
-    kept_bytes_ += cost;
-    const RegionSearch* search = result.get();
-    kept.emplace(std::move(key), std::move(result));
-    return {search, search->status, nullptr};
+    *search = std::move(result);
+    return {search, search->status, {}};
   }
 
+  template <typename Key>
+  using KeptSearches = std::pmr::unordered_map<Key, RegionSearch>;
+
   const DataFile& db_;
-  const std::size_t max_kept_bytes_;
+  CountedMemory memory_;  // what is kept below; declared first, given back last
   bool section_looked_at_ = false;
   std::optional<RegionSection> section_;
   // The held section's record indices by their province: the provinces met,
   // each with its records in file order from province_starts_[its number].
   bool indexed_ = false;
-  std::vector<std::string_view> provinces_;  // in section_'s records
-  std::vector<std::uint32_t> province_starts_;
-  std::vector<std::uint32_t> by_province_;
-  std::vector<std::uint64_t> candidates_;  // of the strict place search being made, a bit each
-  std::size_t index_bytes_ = 0;            // what the two take, as counted in kept_bytes_
-  std::unordered_map<std::string, SearchResult> places_;
-  std::unordered_map<std::int32_t, SearchResult> postcodes_;
-  std::unordered_map<std::int32_t, SearchResult> area_codes_;
+  std::pmr::vector<std::string_view> provinces_{&memory_};  // in section_'s records
+  std::pmr::vector<std::uint32_t> province_starts_{&memory_};
+  std::pmr::vector<std::uint32_t> by_province_{&memory_};
+  // Of the strict place search being made, a bit each.
+  std::pmr::vector<std::uint64_t> candidates_{&memory_};
+  KeptSearches<std::pmr::string> places_{&memory_};
+  KeptSearches<std::int32_t> postcodes_{&memory_};
+  KeptSearches<std::int32_t> area_codes_{&memory_};
   SlotPlaces slot_places_[2];        // loose, strict
-  PlaceIds place_ids_;               // by the strict flag and the stored text
+  PlaceIds place_ids_{&memory_};     // by the strict flag and the stored text
   format::StoredPrefixText stored_;  // the text of the prefix looked for
   std::string key_;                  // its key in place_ids_
-  std::vector<Places> places_kept_;
-  std::size_t kept_bytes_ = 0;
+  std::pmr::vector<Places> places_kept_{&memory_};
 };
 
 QuerySession::QuerySession(const DataFile& db, std::size_t max_kept_bytes)

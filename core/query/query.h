@@ -1,6 +1,7 @@
 // One query against "address.dat": the four modes behind the query button.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,9 @@ struct MobilePlace {
 // nothing) or held by the reference itself (valid as long as a copy of it
 // lives). A part the session keeps under a key carries it: every answer of
 // that session from the same part has the same key, counted from 1, so
-// that a front end can keep what it makes of the part under it.
+// that a front end can keep what it makes of the part under it. A held
+// part carries what it took of the heap, as allocated, for a front end
+// that bounds what it holds.
 template <typename T>
 class SessionRef {
  public:
@@ -80,10 +83,12 @@ class SessionRef {
     ref.key_ = key;
     return ref;
   }
-  [[nodiscard]] static SessionRef Held(std::shared_ptr<const T> part) {
+  [[nodiscard]] static SessionRef Held(std::shared_ptr<const T> part, std::size_t bytes) {
     SessionRef ref;
     ref.part_ = part.get();
     ref.held_ = std::move(part);
+    // Beside the key, in what would be padding; no answer takes 4 GiB.
+    ref.held_bytes_ = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX));
     return ref;
   }
 
@@ -94,11 +99,14 @@ class SessionRef {
   [[nodiscard]] std::uint32_t key() const { return key_; }
   // True when the reference holds the part: no session keeps it.
   [[nodiscard]] bool held() const { return held_ != nullptr; }
+  // The heap the held part takes, as allocated; 0 for a kept one.
+  [[nodiscard]] std::size_t held_bytes() const { return held_bytes_; }
 
  private:
   const T* part_ = nullptr;
   std::shared_ptr<const T> held_;
   std::uint32_t key_ = 0;
+  std::uint32_t held_bytes_ = 0;
 };
 
 // A query's outcome with the parts its result text is made of, for a front
@@ -122,8 +130,8 @@ struct QueryAnswer {
 // them, as a batch run holds it: the region section is read once, at the
 // first query that needs it, and the regions of every place, postcode and
 // area code already asked, and the place of every prefix, are kept, up to
-// max_kept_bytes counted with their bookkeeping; what is found beyond that
-// is answered and forgotten. Every outcome is byte for byte the one
+// max_kept_bytes counted as allocated, bookkeeping and all; what is found
+// beyond that is answered and forgotten. Every outcome is byte for byte the one
 // RunQuery gives on the same file; a read the system refused is tried
 // again at the next query, never kept.
 // REQUIRES: db outlives the session and stays open while it is used.

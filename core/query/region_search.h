@@ -11,6 +11,7 @@
 
 #include "core/format/address_format.h"
 #include "core/query/address_reader.h"
+#include "core/query/counted_memory.h"
 
 namespace guishudi {
 
@@ -53,8 +54,8 @@ class FoundRegions {
   }
   [[nodiscard]] Iterator begin() const { return Iterator(bytes_.data()); }
   [[nodiscard]] Iterator end() const { return Iterator(bytes_.data() + bytes_.size()); }
-  // What the records take on the heap.
-  [[nodiscard]] std::size_t capacity_bytes() const { return bytes_.capacity(); }
+  // What the records took of the heap, as allocated.
+  [[nodiscard]] std::size_t allocated_bytes() const { return AllocatedBytes(bytes_); }
 
  private:
   std::string bytes_;
