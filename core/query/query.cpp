@@ -682,7 +682,7 @@ class QuerySession::Regions {
     return id;
   }
 
-  // The slot tables are counted as what they ask calloc for.
+  // The slot tables are counted as what they ask the system for.
   void Remember(SlotPlaces& ids, std::size_t slot, std::uint32_t id) {
     if (!ids.taken()) {
       if (!memory_.Charge(SlotPlaces::kBytes)) return;
