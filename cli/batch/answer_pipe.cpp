@@ -4,10 +4,14 @@
 #include <exception>
 #include <system_error>
 
+#include "cli/batch/answer_texts.h"
+#include "core/format/address_format.h"
+
 namespace guishudi::cli {
 
 void AnswerPipe::Block::clear() {
   lines.clear();
+  others.clear();
   text.clear();
   notices.clear();
   held.clear();
@@ -47,27 +51,30 @@ AnswerPipe::Line& AnswerPipe::NewLine() {
   return filling_.lines.emplace_back();
 }
 
-AnswerPipe::Line& AnswerPipe::NewLine(std::optional<std::string_view> input) {
+AnswerPipe::Other& AnswerPipe::NewOther(std::optional<std::string_view> input) {
   Line& line = NewLine();
+  Other& other = filling_.others.emplace_back();
+  line.other = static_cast<std::uint32_t>(filling_.others.size());
   if (input) {
-    line.has_input = true;
-    line.input_at = AddText(*input);
-    line.input_size = static_cast<std::uint32_t>(input->size());
+    other.has_input = true;
+    other.input_at = AddText(*input);
+    other.input_size = static_cast<std::uint32_t>(input->size());
   }
-  return line;
+  return other;
 }
 
 void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& answer) {
-  Line& line = NewLine(input);
-  line.kind = answer.kind;
+  Other& other = NewOther(input);
+  Line& line = filling_.lines.back();
+  other.kind = answer.kind;
   if (answer.kind == QueryOutcome::Kind::kNotice) {
     filling_.notices.push_back(answer.notice);
-    line.notice = static_cast<std::uint32_t>(filling_.notices.size());
+    other.notice = static_cast<std::uint32_t>(filling_.notices.size());
   }
   line.text_at = AddText(answer.number);
-  line.text_size = static_cast<std::uint32_t>(answer.number.size());
-  line.prefix = answer.prefix;
-  SetParts(line, answer);
+  other.text_size = static_cast<std::uint32_t>(answer.number.size());
+  other.prefix = answer.prefix;
+  SetParts(line, other, answer);
   // What no session keeps lives with its line until it is written.
   filling_.held_bytes += answer.regions.held_bytes() + answer.place.held_bytes();
   // An answer that large is written before the next line is asked: then
@@ -77,20 +84,17 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
 
 void AnswerPipe::AddNumber(std::string_view number, const QuerySession::KeptMobile& kept) {
   Line& line = NewLine();
-  line.number_alone = true;
-  line.kind = QueryOutcome::Kind::kResult;
+  line.number_size = static_cast<std::uint8_t>(number.size());
   line.text_at = AddText(number);
-  line.text_size = static_cast<std::uint32_t>(number.size());
-  line.prefix = kept.prefix;
   line.place = kept.place;
   line.place_key = kept.place_key;
   line.regions = kept.regions;
 }
 
-void AnswerPipe::SetParts(Line& line, const QueryAnswer& answer) {
+void AnswerPipe::SetParts(Line& line, Other& other, const QueryAnswer& answer) {
   if (answer.place.held() || answer.regions.held()) {
     filling_.held.push_back({answer.place, answer.regions});
-    line.held = static_cast<std::uint32_t>(filling_.held.size());
+    other.held = static_cast<std::uint32_t>(filling_.held.size());
     return;
   }
   line.place = answer.place ? &*answer.place : nullptr;
@@ -99,10 +103,10 @@ void AnswerPipe::SetParts(Line& line, const QueryAnswer& answer) {
 }
 
 void AnswerPipe::AddError(std::optional<std::string_view> input, std::string_view why) {
-  Line& line = NewLine(input);
-  line.error = true;
-  line.text_at = AddText(why);
-  line.text_size = static_cast<std::uint32_t>(why.size());
+  Other& other = NewOther(input);
+  other.error = true;
+  filling_.lines.back().text_at = AddText(why);
+  other.text_size = static_cast<std::uint32_t>(why.size());
 }
 
 void AnswerPipe::Write(const Block& block) {
@@ -112,20 +116,51 @@ void AnswerPipe::Write(const Block& block) {
   try {
     std::string& out = output_.text();
     const std::string_view text = block.text;
-    for (const Line& line : block.lines) {
-      const auto input = line.has_input ? std::optional(text.substr(line.input_at, line.input_size))
-                                        : std::nullopt;
-      const std::string_view own = text.substr(line.text_at, line.text_size);
-      if (line.error) {
+    // The kept renderings of the places some lines ahead are asked for now,
+    // so that each answer finds them come: most lines are numbers of
+    // places met at random.
+    const KeptRenderings* const kept = writer_.kept_places();
+    constexpr std::size_t kSlotAhead = 16;
+    constexpr std::size_t kBytesAhead = 8;
+    const std::size_t count = block.lines.size();
+    for (std::size_t at = 0; at < count; ++at) {
+      const Line& line = block.lines[at];
+      if (kept != nullptr) {
+        if (at + kSlotAhead < count) kept->PrefetchSlot(block.lines[at + kSlotAhead].place_key);
+        if (at + kBytesAhead < count) kept->PrefetchBytes(block.lines[at + kBytesAhead].place_key);
+      }
+      if (line.other == 0) {
+        // A number alone: the line is its number, whose first seven digits
+        // are its prefix.
+        const std::string_view number = text.substr(line.text_at, line.number_size);
+        std::int32_t prefix = 0;
+        for (const char digit : number.substr(0, format::kPrefixDigits)) {
+          prefix = prefix * 10 + (digit - '0');
+        }
+        answer_.kind = QueryOutcome::Kind::kResult;
+        answer_.number = number;
+        answer_.prefix = prefix;
+        answer_.place = SessionRef<MobilePlace>::Kept(*line.place, line.place_key);
+        answer_.regions = SessionRef<RegionSearch>::Kept(*line.regions);
+        writer_.AnswerNumber(out, answer_);
+        output_.WriteIfLarge();
+        continue;
+      }
+      const Other& other = block.others[line.other - 1];
+      const auto input = other.has_input
+                             ? std::optional(text.substr(other.input_at, other.input_size))
+                             : std::nullopt;
+      const std::string_view own = text.substr(line.text_at, other.text_size);
+      if (other.error) {
         writer_.Error(out, input, own);
       } else {
-        answer_.kind = line.kind;
-        if (line.notice != 0) answer_.notice = block.notices[line.notice - 1];
+        answer_.kind = other.kind;
+        if (other.notice != 0) answer_.notice = block.notices[other.notice - 1];
         answer_.number = own;
-        answer_.prefix = line.prefix;
-        if (line.held != 0) {
-          answer_.place = block.held[line.held - 1].place;
-          answer_.regions = block.held[line.held - 1].regions;
+        answer_.prefix = other.prefix;
+        if (other.held != 0) {
+          answer_.place = block.held[other.held - 1].place;
+          answer_.regions = block.held[other.held - 1].regions;
         } else {
           answer_.place = line.place != nullptr
                               ? SessionRef<MobilePlace>::Kept(*line.place, line.place_key)
@@ -133,11 +168,7 @@ void AnswerPipe::Write(const Block& block) {
           answer_.regions = line.regions != nullptr ? SessionRef<RegionSearch>::Kept(*line.regions)
                                                     : SessionRef<RegionSearch>();
         }
-        if (line.number_alone) {
-          writer_.AnswerNumber(out, answer_);
-        } else {
-          writer_.Answer(out, input, answer_);
-        }
+        writer_.Answer(out, input, answer_);
       }
       output_.WriteIfLarge();
     }

@@ -65,24 +65,29 @@ class AnswerPipe {
   // beyond that, so a slow output cannot make the batch hold its input.
   static constexpr std::size_t kMaxWaitingBlocks = BatchBudget::kPipeWaitingBlocks;
 
-  // A line as it crosses: its texts lie in the block's text. What the
-  // session keeps costs the line a pointer; what it does not keep the
-  // block holds beside it until it is written.
+  // A line as it crosses, in 32 bytes: its texts lie in the block's text.
+  // What the session keeps costs the line a pointer; what it does not keep
+  // the block holds beside it until it is written. A number alone, the
+  // common line, needs nothing more; any other line has the rest of what
+  // it needs in the block's `others`.
   struct Line {
+    const MobilePlace* place = nullptr;  // kept by the session, when nothing is held
+    const RegionSearch* regions = nullptr;
+    std::uint32_t place_key = 0;
+    std::uint32_t text_at = 0;     // the answer's number, or why the line was not asked
+    std::uint32_t other = 0;       // 1 + its index in the block's others; 0 for a number alone
+    std::uint8_t number_size = 0;  // of a number alone: the line is its number
+  };
+  struct Other {
     std::uint32_t input_at = 0;
     std::uint32_t input_size = 0;
-    std::uint32_t text_at = 0;  // the answer's number, or why the line was not asked
     std::uint32_t text_size = 0;
     std::uint32_t notice = 0;  // 1 + its index in the block's notices; 0 for none
     std::uint32_t held = 0;    // 1 + its index in the block's held parts; 0 for none
     std::int32_t prefix = 0;
-    std::uint32_t place_key = 0;
-    const MobilePlace* place = nullptr;  // kept by the session, when nothing is held
-    const RegionSearch* regions = nullptr;
     QueryOutcome::Kind kind = QueryOutcome::Kind::kNothing;
     bool has_input = false;
     bool error = false;
-    bool number_alone = false;  // the line is its number: input and text are one
   };
 
   // The parts of an answer no session keeps.
@@ -92,10 +97,11 @@ class AnswerPipe {
   };
 
   // A line at most holds parts beside it.
-  static_assert(sizeof(Line) + sizeof(HeldParts) <= BatchBudget::kPipeLineBytes);
+  static_assert(sizeof(Line) + sizeof(Other) + sizeof(HeldParts) <= BatchBudget::kPipeLineBytes);
 
   struct Block {
     std::vector<Line> lines;
+    std::vector<Other> others;
     std::string text;
     std::vector<Notice> notices;
     std::vector<HeldParts> held;
@@ -105,8 +111,9 @@ class AnswerPipe {
   };
 
   Line& NewLine();
-  Line& NewLine(std::optional<std::string_view> input);
-  void SetParts(Line& line, const QueryAnswer& answer);
+  // A line that is not a number alone, with the rest of what it carries.
+  Other& NewOther(std::optional<std::string_view> input);
+  void SetParts(Line& line, Other& other, const QueryAnswer& answer);
   std::uint32_t AddText(std::string_view text);
   void Hand();
   void Write(const Block& block);

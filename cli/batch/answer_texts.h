@@ -132,6 +132,19 @@ class KeptRenderings {
                          slot.mark};
   }
 
+  // Asks memory for what Find will look at for place id, in two steps, as
+  // the second needs what the first brings: where the rendering is kept,
+  // then, some answers later, its bytes.
+  void PrefetchSlot(std::uint32_t id) const {
+    if (id != 0 && id <= slots_.size()) __builtin_prefetch(&slots_[id - 1]);
+  }
+  void PrefetchBytes(std::uint32_t id) const {
+    if (id == 0 || id > slots_.size()) return;
+    const char* bytes = slots_[id - 1].bytes;
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+  }
+
   // The same, made by render() and kept when it is not kept yet.
   template <typename Render>
   RenderingView Of(const QueryAnswer& answer, const Render& render) {

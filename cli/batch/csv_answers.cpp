@@ -92,6 +92,8 @@ class CsvWriter final : public AnswerWriter {
     row.End();
   }
 
+  [[nodiscard]] const KeptRenderings* kept_places() const override { return &places_; }
+
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
     if (!place || !place->showable) return Answer(out, answer.number, answer);

@@ -13,6 +13,8 @@
 
 namespace guishudi::cli {
 
+class KeptRenderings;
+
 class AnswerWriter {
  public:
   virtual ~AnswerWriter() = default;
@@ -36,6 +38,10 @@ class AnswerWriter {
   virtual void AnswerNumber(std::string& out, const QueryAnswer& answer) {
     Answer(out, answer.number, answer);
   }
+
+  // What the format keeps of the places it has written, for a caller that
+  // asks memory for it some answers ahead; nothing when it keeps none.
+  [[nodiscard]] virtual const KeptRenderings* kept_places() const { return nullptr; }
 
   // The output that out is the text of: an answer too long to hold whole
   // is written out in pieces as it is made. Without one it is made whole.

@@ -36,6 +36,8 @@ class JsonWriter final : public AnswerWriter {
     End(row, why);
   }
 
+  [[nodiscard]] const KeptRenderings* kept_places() const override { return &places_; }
+
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
     if (!place || !place->showable || !number_row_) return Answer(out, answer.number, answer);

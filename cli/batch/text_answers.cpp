@@ -36,6 +36,8 @@ class TextWriter final : public AnswerWriter {
     End(out);
   }
 
+  [[nodiscard]] const KeptRenderings* kept_places() const override { return &places_; }
+
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
     if (!place || !place->showable || !around_number_) return Answer(out, answer.number, answer);

@@ -67,6 +67,15 @@ bool PlaceMatcher::MatchesNames(const char* names) const {
   if (query_.strict != province_matches) return province_matches;
 
   if (province_size == kNotMeasured) province_size = NameSize(area);
+  return CityAfter(area, province_size);
+}
+
+bool PlaceMatcher::CityMatches(const char* names) const {
+  const std::string_view area(names, format::kNameAreaSize);
+  return CityAfter(area, NameSize(area));
+}
+
+bool PlaceMatcher::CityAfter(std::string_view area, std::size_t province_size) const {
   // Here a strict query has its province and a loose one has not: an empty
   // city completes the first and does not make up for the second.
   if (province_size + 1 >= area.size()) return query_.strict;  // no room for a city: empty

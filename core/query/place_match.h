@@ -44,8 +44,16 @@ class PlaceMatcher {
     return MatchesNames(names);
   }
 
+  // The same for a record whose province is known to be contained in a
+  // strict query's province, or empty: only its city is left to look at.
+  // REQUIRES: the query is strict; names as for Matches.
+  [[nodiscard]] bool CityMatches(const char* names) const;
+
  private:
   [[nodiscard]] bool MatchesNames(const char* names) const;
+  // Whether the city that follows a province of province_size bytes in a
+  // name area completes a match (strict) or makes one (loose).
+  [[nodiscard]] bool CityAfter(std::string_view area, std::size_t province_size) const;
 
   // Which byte values occur in a text.
   class ByteSet {

@@ -784,7 +784,9 @@ class QuerySession::Regions {
             }
           }
         },
-        [&](const char* record) { return matcher.Matches(record); });
+        // Each candidate's province is contained in the query's, or empty:
+        // only its city is left to match.
+        [&](const char* record) { return matcher.CityMatches(record); });
   }
 
   template <typename Map, typename Key, typename Find>
