@@ -192,7 +192,7 @@ class KeptMemoryTest : public ::testing::Test {
 
 // After each question, what the session counts as kept has grown by what
 // stays allocated: with room for everything, and with bounds that refuse
-// a part-way through (what is refused is answered and not kept).
+// part-way through (what is refused is answered and not kept).
 TEST_F(KeptMemoryTest, TheSessionCountsWhatItKeepsAsItWasAllocated) {
   std::size_t warm = 0;
   std::size_t all = 0;
@@ -205,7 +205,12 @@ TEST_F(KeptMemoryTest, TheSessionCountsWhatItKeepsAsItWasAllocated) {
   }
   ASSERT_GT(all, warm + 4000) << "the questions keep some kilobytes";
   std::vector<std::size_t> bounds = {QuerySession::kDefaultMaxKeptBytes};
-  for (std::size_t part = 0; part < 8; ++part) bounds.push_back(warm + (all - warm) * part / 8);
+  // Close enough that some fall between a part's texts and the blocks
+  // that keep it.
+  constexpr std::size_t kParts = 64;
+  for (std::size_t part = 0; part < kParts; ++part) {
+    bounds.push_back(warm + (all - warm) * part / kParts);
+  }
 
   for (const std::size_t bound : bounds) {
     SCOPED_TRACE(testing::Message() << "kept up to " << bound << " bytes");
