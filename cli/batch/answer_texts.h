@@ -140,9 +140,11 @@ class KeptRenderings {
   }
   void PrefetchBytes(std::uint32_t id) const {
     if (id == 0 || id > slots_.size()) return;
-    const char* bytes = slots_[id - 1].bytes;
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
+    const Slot& slot = slots_[id - 1];
+    // A JSON place is some 500 bytes: every line of its first kilobyte.
+    constexpr std::uint32_t kLine = 64;
+    const std::uint32_t size = std::min<std::uint32_t>(slot.size, 1024);
+    for (std::uint32_t at = 0; at < size; at += kLine) __builtin_prefetch(slot.bytes + at);
   }
 
   // The same, made by render() and kept when it is not kept yet.

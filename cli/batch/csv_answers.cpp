@@ -97,11 +97,10 @@ class CsvWriter final : public AnswerWriter {
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
     if (!place || !place->showable) return Answer(out, answer.number, answer);
-    // Digits need no quotes nor guard, and are the same in GBK.
-    CsvRow row(out);
-    row.At(CsvColumn::kInput).append(answer.number);
-    row.At(CsvColumn::kNumber).append(answer.number);
-    out += place->bytes;
+    // Digits need no quotes nor guard, and are the same in GBK: the input
+    // and number columns, then the row's kept rest.
+    static_assert(CsvColumn::kInput == CsvColumn{0} && CsvColumn::kNumber == CsvColumn{1});
+    out.append(answer.number).append(1, ',').append(answer.number).append(place->bytes);
   }
 
   void Answer(std::string& out, std::optional<std::string_view> input,

@@ -8,7 +8,9 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
+#include "cli/batch/number_forms.h"
 #include "cli/batch/rows.h"
+#include "core/format/address_format.h"
 #include "core/query/region_search.h"
 
 namespace guishudi::cli {
@@ -41,8 +43,22 @@ class JsonWriter final : public AnswerWriter {
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
     if (!place || !place->showable || !number_row_) return Answer(out, answer.number, answer);
-    // What MobileRow writes, in a dozen pieces; digits need no escaping.
+    // What MobileRow writes; digits need no escaping. A number of every
+    // digit, the common one, is two copies, then its digits and its
+    // prefix written into the places left for them.
     const std::string_view number = answer.number;
+    const KeptPlace kept = Parts(*place);
+    if (number.size() == kNationalDigits && number.front() != '0') {
+      const std::size_t at = out.size();
+      out.append(number_row_->head).append(place->bytes);
+      char* const line = out.data() + at;
+      number.copy(line + number_row_->head_input, number.size());
+      number.copy(line + number_row_->head_text, number.size());
+      char* const middle = line + number_row_->head.size() + kept.text.size();
+      number.copy(middle + number_row_->middle_number, number.size());
+      number.copy(middle + number_row_->middle_prefix, format::kPrefixDigits);
+      return;
+    }
     char digits[12];
     const std::string_view prefix(
         digits, static_cast<std::size_t>(
@@ -52,13 +68,13 @@ class JsonWriter final : public AnswerWriter {
         .append(number_row_->to_text)
         .append(number)
         .append(around_number_->after)
-        .append(place->bytes.substr(0, place->mark))
+        .append(kept.text)
         .append(number_row_->to_number)
         .append(number)
         .append(number_row_->to_prefix)
         .append(prefix)
         .append(1, '"')
-        .append(place->bytes.substr(place->mark));
+        .append(kept.keys);
   }
 
   void Answer(std::string& out, std::optional<std::string_view> input,
@@ -183,7 +199,7 @@ class JsonWriter final : public AnswerWriter {
       AppendTextInPieces(text, answer.regions->text);
       text += '"';
     } else {
-      text.append(place->bytes.substr(0, place->mark));
+      text.append(Parts(*place).text);
     }
     row.At(JsonKey::kCaption).append("null"sv);
     row.At(JsonKey::kNumber).append(1, '"').append(escaped_number) += '"';
@@ -195,7 +211,7 @@ class JsonWriter final : public AnswerWriter {
     if (place == nullptr) {
       AppendPlaceKeys(out, answer);
     } else {
-      out += place->bytes.substr(place->mark);
+      out += Parts(*place).keys;
     }
   }
 
@@ -208,6 +224,15 @@ class JsonWriter final : public AnswerWriter {
     std::string to_text;
     std::string to_number;
     std::string to_prefix;
+    // For a number of kNationalDigits digits: the line up to the place's
+    // text, and the part between that text and the place's keys, each
+    // with room left where the number (and its prefix) go.
+    std::string head;  // open, number, to_text, number, the text after the number
+    std::size_t head_input = 0;
+    std::size_t head_text = 0;
+    std::string middle;  // to_number, number, to_prefix, prefix, a quote
+    std::size_t middle_number = 0;
+    std::size_t middle_prefix = 0;
   };
 
   // REQUIRES: around_number_.
@@ -231,13 +256,37 @@ class JsonWriter final : public AnswerWriter {
     part += '"';
     row.At(JsonKey::kPrefix) += '"';
     take(parts.to_prefix);
+
+    const std::string room(kNationalDigits, '0');
+    parts.head_input = parts.open.size();
+    parts.head_text = parts.head_input + room.size() + parts.to_text.size();
+    parts.head.append(parts.open).append(room).append(parts.to_text).append(room);
+    parts.head.append(around_number_->after);
+    parts.middle_number = parts.to_number.size();
+    parts.middle_prefix = parts.middle_number + room.size() + parts.to_prefix.size();
+    parts.middle.append(parts.to_number).append(room).append(parts.to_prefix);
+    parts.middle.append(room, 0, format::kPrefixDigits).append(1, '"');
     return parts;
   }
 
+  // A kept place: the text after the number's line (escaped, with the
+  // closing quote), the row's middle (NumberRow), then the keys after
+  // "prefix", to the end of the line. Its mark is the text's size.
+  struct KeptPlace {
+    std::string_view text;
+    std::string_view keys;
+  };
+  [[nodiscard]] KeptPlace Parts(const RenderingView& place) const {
+    return {place.bytes.substr(0, place.mark),
+            place.bytes.substr(place.mark + number_row_->middle.size())};
+  }
+
+  // REQUIRES: a mobile batch. Without the text around the number (which
+  // has a UTF-8 form), no place is showable: the answer is an error.
   Rendering MakePlace(const QueryAnswer& answer) {
     Rendering place;
     std::string text;
-    if (!texts_.AppendUtf8(answer.place->lines, text) ||
+    if (!number_row_ || !texts_.AppendUtf8(answer.place->lines, text) ||
         !texts_.AppendUtf8(answer.regions->text, text)) {
       return place;
     }
@@ -245,6 +294,7 @@ class JsonWriter final : public AnswerWriter {
     AppendJsonEscaped(place.bytes, text);
     place.bytes += '"';
     place.mark = place.bytes.size();
+    place.bytes += number_row_->middle;
     AppendPlaceKeys(place.bytes, answer);
     return place;
   }
