@@ -56,8 +56,10 @@ std::vector<std::string> Lines() {
       lines.push_back(std::to_string(1300000 + entry) + std::to_string(1000 + i));
     }
   }
+  // Numbers alone shorter than a mobile number are answered from the
+  // places kept as well, but not all in one piece.
   for (const std::string line : {"15000001234", "1400000", "130000", " 1300002 ", "abcdefg",
-                                 "1300001福建", "", "  ", "12999991234"}) {
+                                 "1300001福建", "", "  ", "12999991234", "1300003", "130000412"}) {
     lines.push_back(line);
   }
   return lines;
