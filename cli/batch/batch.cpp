@@ -58,7 +58,11 @@ class LineAsker {
     // The common line, a number alone: the line is its own input text,
     // field and number, and is answered from what the session keeps of its
     // place when it keeps it, some lines later (Wait).
-    if (numbers_kept_ && IsNumberAlone(line)) return Wait(line);
+    if (numbers_kept_) {
+      if (const std::optional<std::int32_t> prefix = PrefixOfNumberAlone(line)) {
+        return Wait(line, *prefix);
+      }
+    }
     Flush();
     AskLine(line);
   }
@@ -80,8 +84,8 @@ class LineAsker {
     QuerySession::MobileLook look;
   };
 
-  void Wait(std::string_view number) {
-    const QuerySession::MobileLook look = QuerySession::LookMobile(number);
+  void Wait(std::string_view number, std::int32_t prefix) {
+    const QuerySession::MobileLook look = QuerySession::LookPrefix(prefix);
     session_.PrefetchMobile(look, options_.strict);
     if (waiting_count_ == kWaiting) AnswerOldest();
     WaitingNumber& waiting = waiting_[(waiting_first_ + waiting_count_) % kWaiting];
@@ -166,12 +170,24 @@ class LineAsker {
     return input_;
   }
 
-  // A number of ASCII digits alone, as long as a mobile number or up to
-  // four digits shorter: read as itself (ReadMobileNumber), its prefix in
-  // its first seven digits.
-  static bool IsNumberAlone(std::string_view line) {
-    return line.size() >= format::kPrefixDigits && line.size() <= kNationalDigits &&
-           std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+  // The prefix of a number of ASCII digits alone, as long as a mobile
+  // number or up to four digits shorter: read as itself (ReadMobileNumber),
+  // its prefix in its first seven digits. Nothing for any other line. Each
+  // byte is looked at once, without a branch on it.
+  static std::optional<std::int32_t> PrefixOfNumberAlone(std::string_view line) {
+    if (line.size() < format::kPrefixDigits || line.size() > kNationalDigits) return std::nullopt;
+    const auto digit = [&line](std::size_t at) {
+      return static_cast<unsigned>(static_cast<unsigned char>(line[at])) - unsigned{'0'};
+    };
+    bool other = false;
+    unsigned prefix = 0;
+    for (std::size_t at = 0; at < format::kPrefixDigits; ++at) {
+      other |= digit(at) > 9;
+      prefix = prefix * 10 + digit(at);
+    }
+    for (std::size_t at = format::kPrefixDigits; at < line.size(); ++at) other |= digit(at) > 9;
+    if (other) return std::nullopt;
+    return static_cast<std::int32_t>(prefix);
   }
 
   const Options& options_;

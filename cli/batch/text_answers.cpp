@@ -4,6 +4,7 @@
 
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
+#include "cli/batch/number_forms.h"
 #include "cli/query_texts.h"
 
 namespace guishudi::cli {
@@ -21,6 +22,13 @@ class TextWriter final : public AnswerWriter {
           AnswerTexts::AroundNumber{std::string(parts.before), std::string(parts.after)};
     } else {
       around_number_ = texts_.NumberLineAround();
+    }
+    if (around_number_) {
+      // The start of every answer to a number alone of every digit but the
+      // first, with room for the number.
+      number_head_.append(line_end_).append(around_number_->before);
+      number_at_ = number_head_.size();
+      number_head_.append(kNationalDigits, '0').append(around_number_->after);
     }
   }
 
@@ -42,6 +50,12 @@ class TextWriter final : public AnswerWriter {
     const std::optional<RenderingView> place = places_.Find(answer);
     if (!place || !place->showable || !around_number_) return Answer(out, answer.number, answer);
     // Digits are shown as they stand, in UTF-8 and with --raw alike.
+    if (!first_ && answer.number.size() == kNationalDigits) {
+      const std::size_t at = out.size() + number_at_;
+      out.append(number_head_).append(place->bytes);
+      answer.number.copy(out.data() + at, kNationalDigits);
+      return End(out);
+    }
     Separate(out);
     out.append(around_number_->before).append(answer.number).append(around_number_->after);
     out += place->bytes;
@@ -155,6 +169,8 @@ class TextWriter final : public AnswerWriter {
   std::optional<AnswerTexts::AroundNumber> around_number_;  // as Shown shows them
   std::string text_;
   bool first_ = true;
+  std::string number_head_;  // line end, the text before the number, room for it, the text after
+  std::size_t number_at_ = 0;
 };
 
 }  // namespace

@@ -873,7 +873,10 @@ std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view numbe
 }
 
 QuerySession::MobileLook QuerySession::LookMobile(std::string_view number) {
-  const std::int32_t prefix = PrefixOfDigits(number);
+  return LookPrefix(PrefixOfDigits(number));
+}
+
+QuerySession::MobileLook QuerySession::LookPrefix(std::int32_t prefix) {
   return {prefix, PrefixSlot(prefix).value_or(-1)};
 }
 

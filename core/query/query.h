@@ -180,6 +180,9 @@ class QuerySession {
     std::int32_t slot = -1;  // -1: no block holds the prefix
   };
   [[nodiscard]] static MobileLook LookMobile(std::string_view number);
+  // The same for a number whose prefix, its first seven digits, the caller
+  // has read already.
+  [[nodiscard]] static MobileLook LookPrefix(std::int32_t prefix);
   [[nodiscard]] bool FindKeptMobile(MobileLook look, bool strict, KeptMobile& found) const;
 
   // Ask memory for what FindKeptMobile looks at, so that it need not wait
