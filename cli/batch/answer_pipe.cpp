@@ -48,6 +48,15 @@ std::uint32_t AnswerPipe::AddText(std::string_view text) {
 AnswerPipe::Line& AnswerPipe::NewLine() {
   const std::size_t bytes = filling_.text.size() + filling_.held_bytes;
   if (filling_.lines.size() == kBlockLines || bytes >= kMaxBlockBytes) Hand();
+  // A block's room was last read by the writing thread: its lines are
+  // claimed for writing some entries and some texts ahead, so that the
+  // lines to come do not each wait for that (within the room taken:
+  // lines reserves kBlockLines, and the text grows to the same room).
+  constexpr std::size_t kLinesAhead = 8;
+  constexpr std::size_t kTextAhead = 256;
+  Line* const next = filling_.lines.data() + filling_.lines.size();
+  __builtin_prefetch(next + kLinesAhead, 1);
+  __builtin_prefetch(filling_.text.data() + filling_.text.size() + kTextAhead, 1);
   return filling_.lines.emplace_back();
 }
 

@@ -119,13 +119,19 @@ class AnswerPipe {
   void Write(const Block& block);
   void Run();
 
+  // What each thread writes at every line stands on cache lines of its
+  // own: a line one thread writes while the other reads beside it goes to
+  // and fro between the cores (the asking thread's look at failed_ waited
+  // for the line the writing thread had just written answer_ on).
+  static constexpr std::size_t kCacheLine = 64;
+
   AnswerWriter& writer_;
   OutputBuffer& output_;
-  Block filling_;
-  QueryAnswer answer_;  // the writing thread's: the line being written
-  std::atomic<bool> failed_{false};
+  Block filling_;                           // the asking thread's
+  alignas(kCacheLine) QueryAnswer answer_;  // the writing thread's: the line being written
+  alignas(kCacheLine) std::atomic<bool> failed_{false};
 
-  std::mutex mutex_;
+  alignas(kCacheLine) std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Block> waiting_;
   std::vector<Block> spare_;  // written blocks, kept for their room

@@ -10,7 +10,9 @@
 
 namespace guishudi::cli {
 
-class OutputBuffer {
+// On cache lines of its own: the writing thread appends to it at every
+// answer, while the asking thread works on what lies beside it.
+class alignas(64) OutputBuffer {
  public:
   explicit OutputBuffer(int fd);
 
