@@ -100,6 +100,13 @@ void AnswerPipe::AddNumber(std::string_view number, const QuerySession::KeptMobi
   line.regions = kept.regions;
 }
 
+void AnswerPipe::AddPlace(const QuerySession::KeptMobile& kept) {
+  Line& line = NewLine();
+  line.place = kept.place;
+  line.place_key = kept.place_key;
+  line.regions = kept.regions;
+}
+
 void AnswerPipe::SetParts(Line& line, Other& other, const QueryAnswer& answer) {
   if (answer.place.held() || answer.regions.held()) {
     filling_.held.push_back({answer.place, answer.regions});
@@ -137,6 +144,15 @@ void AnswerPipe::Write(const Block& block) {
       if (kept != nullptr) {
         if (at + kSlotAhead < count) kept->PrefetchSlot(block.lines[at + kSlotAhead].place_key);
         if (at + kBytesAhead < count) kept->PrefetchBytes(block.lines[at + kBytesAhead].place_key);
+      }
+      if (line.other == 0 && line.number_size == 0) {
+        answer_.kind = QueryOutcome::Kind::kResult;
+        answer_.number = {};
+        answer_.prefix = 0;
+        answer_.place = SessionRef<MobilePlace>::Kept(*line.place, line.place_key);
+        answer_.regions = SessionRef<RegionSearch>::Kept(*line.regions);
+        writer_.Prepare(answer_);
+        continue;
       }
       if (line.other == 0) {
         // A number alone: the line is its number, whose first seven digits

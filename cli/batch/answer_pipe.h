@@ -44,6 +44,9 @@ class AnswerPipe {
   // The answer to a line that is a number alone, its own input
   // (AnswerWriter::AnswerNumber): the mobile result of these kept parts.
   void AddNumber(std::string_view number, const QuerySession::KeptMobile& kept);
+  // No line: a place the session has just kept, whose rendering the
+  // writer makes now (AnswerWriter::Prepare), before any answer needs it.
+  void AddPlace(const QuerySession::KeptMobile& kept);
   // The same for a line that could not be asked, and why.
   void AddError(std::optional<std::string_view> input, std::string_view why);
 
@@ -76,7 +79,7 @@ class AnswerPipe {
     std::uint32_t place_key = 0;
     std::uint32_t text_at = 0;     // the answer's number, or why the line was not asked
     std::uint32_t other = 0;       // 1 + its index in the block's others; 0 for a number alone
-    std::uint8_t number_size = 0;  // of a number alone: the line is its number
+    std::uint8_t number_size = 0;  // of a number alone: the line is its number; 0: a place
   };
   struct Other {
     std::uint32_t input_at = 0;

@@ -231,10 +231,13 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
   });
   const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
 
+  // The places the pass keeps are made ready for writing as they come, by
+  // the writing thread, which has nothing else to do meanwhile.
+  const auto make_ready = [&pipe](const QuerySession::KeptMobile& kept) { pipe.AddPlace(kept); };
   // Read from a file instead, the pass would cost a read per prefix.
   bool every_prefix_due = options.mode == QueryMode::kMobile && db.InMemory();
   if (every_prefix_due && InputHasMoreLinesThan(io.in_fd, kLinesBeforeEveryPrefix)) {
-    session.KeepEveryPrefix(options.strict);
+    session.KeepEveryPrefix(options.strict, make_ready);
     every_prefix_due = false;
   }
 
@@ -250,7 +253,7 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
     ++lines;
     if (progress) progress->Update(lines, reader.consumed());
     if (every_prefix_due && lines == kLinesBeforeEveryPrefix)
-      session.KeepEveryPrefix(options.strict);
+      session.KeepEveryPrefix(options.strict, make_ready);
   }
   asker.Flush();
   pipe.Drain();

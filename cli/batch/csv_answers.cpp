@@ -92,6 +92,10 @@ class CsvWriter final : public AnswerWriter {
     row.End();
   }
 
+  void Prepare(const QueryAnswer& answer) override {
+    if (!IsLong(answer)) static_cast<void>(places_.Of(answer, [&] { return MakePlace(answer); }));
+  }
+
   [[nodiscard]] const KeptRenderings* kept_places() const override { return &places_; }
 
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {

@@ -39,6 +39,11 @@ class AnswerWriter {
     Answer(out, answer.number, answer);
   }
 
+  // Makes what the format keeps of the answer's place, writing nothing, so
+  // that the answers from it find it made: for a caller that knows the
+  // places to come while the writing has nothing else to do.
+  virtual void Prepare(const QueryAnswer& answer) { static_cast<void>(answer); }
+
   // What the format keeps of the places it has written, for a caller that
   // asks memory for it some answers ahead; nothing when it keeps none.
   [[nodiscard]] virtual const KeptRenderings* kept_places() const { return nullptr; }

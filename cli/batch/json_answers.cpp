@@ -38,6 +38,10 @@ class JsonWriter final : public AnswerWriter {
     End(row, why);
   }
 
+  void Prepare(const QueryAnswer& answer) override {
+    if (!IsLong(answer)) static_cast<void>(places_.Of(answer, [&] { return MakePlace(answer); }));
+  }
+
   [[nodiscard]] const KeptRenderings* kept_places() const override { return &places_; }
 
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {

@@ -44,6 +44,10 @@ class TextWriter final : public AnswerWriter {
     End(out);
   }
 
+  void Prepare(const QueryAnswer& answer) override {
+    if (!IsLong(answer)) static_cast<void>(places_.Of(answer, [&] { return MakePlace(answer); }));
+  }
+
   [[nodiscard]] const KeptRenderings* kept_places() const override { return &places_; }
 
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
@@ -87,12 +91,7 @@ class TextWriter final : public AnswerWriter {
   bool ResultText(const QueryAnswer& answer) {
     if (!answer.place) return Shown(answer.regions->text, text_);
     // A place's lines and regions are the same in every answer from it.
-    const RenderingView place = places_.Of(answer, [&] {
-      Rendering made;
-      made.showable =
-          Shown(answer.place->lines, made.bytes) && Shown(answer.regions->text, made.bytes);
-      return made;
-    });
+    const RenderingView place = places_.Of(answer, [&] { return MakePlace(answer); });
     if (!place.showable) return false;
     if (!around_number_) return false;
     text_ += around_number_->before;
@@ -141,6 +140,13 @@ class TextWriter final : public AnswerWriter {
       out += utf8;
       Spill();
     }));
+  }
+
+  Rendering MakePlace(const QueryAnswer& answer) {
+    Rendering made;
+    made.showable =
+        Shown(answer.place->lines, made.bytes) && Shown(answer.regions->text, made.bytes);
+    return made;
   }
 
   // A GBK text as this run shows it: the bytes themselves with --raw.

@@ -597,7 +597,8 @@ class QuerySession::Regions {
     return true;
   }
 
-  void KeepEveryPrefix(bool strict) {
+  void KeepEveryPrefix(bool strict,
+                       const std::function<void(const QuerySession::KeptMobile&)>& kept) {
     const ExtensionProbe probe = ProbeExtension(db_);
     const bool extended = probe.status.ok() && probe.present;
     const std::int32_t slots =
@@ -638,10 +639,15 @@ class QuerySession::Regions {
               ? format::EntryPrefix(slot)
               : format::PrefixInBlocks(format::kExtensionBlocks,
                                        slot - format::kCompletePrefixCount);
+      const std::size_t places_before = places_kept_.size();
       const MobileFound found = Mobile(slot, *prefix, strict);
       // Full, or a read refused: the queries find the rest.
       if (!found.status.ok() || found.place_owner || found.regions.owner) return;
       if (record != 0 && found.place_id != 0) record_places.Add(record, found.place_id);
+      if (kept && places_kept_.size() > places_before) {
+        QuerySession::KeptMobile made;
+        if (FindKept({*prefix, slot}, strict, made)) kept(made);
+      }
     }
   }
 
@@ -899,8 +905,9 @@ QueryAnswer QuerySession::NotAMobileNumber() const {
   return Noticed(BadMobileNotice(probe.status.ok() && probe.present));
 }
 
-void QuerySession::KeepEveryPrefix(bool strict) {
-  if (db_.Usable()) regions_->KeepEveryPrefix(strict);
+void QuerySession::KeepEveryPrefix(bool strict,
+                                   const std::function<void(const KeptMobile&)>& kept) {
+  if (db_.Usable()) regions_->KeepEveryPrefix(strict, kept);
 }
 
 std::size_t QuerySession::KeptBytes() const { return regions_->kept_bytes(); }

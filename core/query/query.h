@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -202,7 +203,9 @@ class QuerySession {
   // which would meet most prefixes anyway, one at a time and scattered
   // over the file. Answers are the same with or without it; a read the
   // system refused ends it early, leaving the rest to the queries.
-  void KeepEveryPrefix(bool strict);
+  // Each place it keeps anew is told to kept, as FindKeptMobile would find
+  // it (prefix is one of its prefixes), when its regions were found.
+  void KeepEveryPrefix(bool strict, const std::function<void(const KeptMobile&)>& kept = nullptr);
 
   // What the session keeps now, as counted against max_kept_bytes.
   [[nodiscard]] std::size_t KeptBytes() const;
