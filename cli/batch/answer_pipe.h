@@ -125,12 +125,14 @@ class AnswerPipe {
   // What each thread writes at every line stands on cache lines of its
   // own: a line one thread writes while the other reads beside it goes to
   // and fro between the cores (the asking thread's look at failed_ waited
-  // for the line the writing thread had just written answer_ on).
+  // for the line the writing thread had just written answer_ on, and the
+  // writing thread's look at writer_ for the one the asking thread had
+  // just grown filling_ on).
   static constexpr std::size_t kCacheLine = 64;
 
   AnswerWriter& writer_;
   OutputBuffer& output_;
-  Block filling_;                           // the asking thread's
+  alignas(kCacheLine) Block filling_;       // the asking thread's
   alignas(kCacheLine) QueryAnswer answer_;  // the writing thread's: the line being written
   alignas(kCacheLine) std::atomic<bool> failed_{false};
 
