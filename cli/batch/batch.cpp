@@ -19,6 +19,7 @@
 #include "cli/gbk_decoder.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
+#include "core/file/large_memory.h"
 #include "core/format/address_format.h"
 #include "core/query/query.h"
 
@@ -236,6 +237,8 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
   const auto make_ready = [&pipe](const QuerySession::KeptMobile& kept) { pipe.AddPlace(kept); };
   // Read from a file instead, the pass would cost a read per prefix.
   bool every_prefix_due = options.mode == QueryMode::kMobile && db.InMemory();
+  // The pass makes megabytes of small things: they come in large pages.
+  if (every_prefix_due) PreferLargePagesForHeap(BatchBudget::kSessionKept);
   if (every_prefix_due && InputHasMoreLinesThan(io.in_fd, kLinesBeforeEveryPrefix)) {
     session.KeepEveryPrefix(options.strict, make_ready);
     every_prefix_due = false;

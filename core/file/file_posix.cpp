@@ -1,14 +1,20 @@
 // The file layer on a POSIX system: every system call the core makes on a
 // file or a name is here.
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/file/file.h"
 #include "core/file/large_memory.h"
@@ -200,6 +206,34 @@ LargeMemory LargeMemory::Take(std::size_t bytes) {
   // has none, the memory is the same in small pages.
   static_cast<void>(::madvise(memory.data_, mapped, MADV_HUGEPAGE));
   return memory;
+}
+
+void PreferLargePagesForHeap(std::size_t bytes) {
+#if defined(__GLIBC__)
+  // glibc grows the first thread's heap with brk, by what is asked plus
+  // its top pad, and gives memory back only past its trim threshold. With
+  // a pad of bytes, the next growth takes them at once, and that stretch
+  // is advised to be in large pages.
+  const auto pad = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX / 2));
+  if (::mallopt(M_TOP_PAD, pad) == 0 || ::mallopt(M_TRIM_THRESHOLD, 2 * pad) == 0) return;
+  const auto top = [] { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); };
+  const std::uintptr_t before = top();
+  // Allocations below the allocator's mapping threshold come from the heap:
+  // a few of them reach its top and make it grow.
+  constexpr std::size_t kPiece = 64 << 10;
+  std::array<void*, 8> pieces{};
+  for (void*& piece : pieces) {
+    if (top() != before) break;
+    piece = std::malloc(kPiece);
+  }
+  const std::uintptr_t after = top();
+  for (void* piece : pieces) std::free(piece);
+  const std::uintptr_t from = (before + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
+  if (after <= from) return;
+  static_cast<void>(::madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE));
+#else
+  static_cast<void>(bytes);
+#endif
 }
 
 void LargeMemory::Free() {

@@ -336,6 +336,8 @@ LargeMemory LargeMemory::Take(std::size_t bytes) {
   return memory;
 }
 
+void PreferLargePagesForHeap(std::size_t bytes) { static_cast<void>(bytes); }
+
 void LargeMemory::Free() {
   std::free(data_);
   data_ = nullptr;

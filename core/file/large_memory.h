@@ -53,4 +53,11 @@ class LargeMemory {
   std::size_t size_ = 0;
 };
 
+// Asks that what the allocator takes from the system for the first
+// thread's small allocations from now on come bytes at a time, in large
+// pages where the system offers them: for a run about to make megabytes of
+// small things (a batch's places and regions), whose pages would otherwise
+// each cost a fault. Does nothing where the allocator has no such way.
+void PreferLargePagesForHeap(std::size_t bytes);
+
 }  // namespace guishudi
