@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
+#include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
 #include "core/file/data_file.h"
@@ -61,8 +62,10 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
   // Opening says why it failed: anything but a missing name means a file
   // is there that cannot be used.
   if (const int code = db.OpenError().code; code != ENOENT && code != ENOTDIR) {
-    io.err << kProgram << path
-           << " exists but cannot be opened: it is not a readable regular file\n";
+    io.err << kProgram
+           << Fill(Tr("{1} exists but cannot be opened: it is not a readable regular file"),
+                   {path})
+           << "\n";
   }
   return std::nullopt;
 }
@@ -89,7 +92,7 @@ int QueryOne(const Options& options, const Io& io) {
   switch (outcome.kind) {
     case QueryOutcome::Kind::kNothing:
       // Only an unusable database gives nothing, and that was ruled out.
-      io.err << kProgram << "the query gave no answer\n";
+      io.err << kProgram << Tr("the query gave no answer") << "\n";
       return kExitNoDatabase;
     case QueryOutcome::Kind::kNotice: {
       const std::string gbk = NoticeLine(outcome.notice);
@@ -152,7 +155,7 @@ int Main(std::span<const std::string_view> args, const Io& io) {
   const ParsedArguments parsed = ParseArguments(args);
   if (!parsed.options) {
     io.err << kProgram << parsed.error << "\n"
-           << UsageText() << "Run 'guishudi-cli --help' for more.\n";
+           << UsageText() << Tr("Run 'guishudi-cli --help' for more.") << "\n";
     return kExitUsage;
   }
   const Options& options = *parsed.options;
@@ -183,7 +186,7 @@ int Main(std::span<const std::string_view> args, const Io& io) {
   // What went to standard output must have got there: an answer lost to a
   // full disk is not an answer.
   if (!io.out.flush()) {
-    io.err << kProgram << "cannot write to standard output\n";
+    io.err << kProgram << Tr("cannot write to standard output") << "\n";
     return kExitCannotWrite;
   }
   return status;

@@ -5,7 +5,9 @@
 # Widgets (with moc and uic), libphonenumber's geocoder for the data
 # builder, a CJK font so every Chinese text is drawn, Qt's own Chinese
 # button texts, and Python, whose json and csv modules read the batch's
-# output back in a test. iconv's GBK tables come with libc.
+# output back in a test. iconv's GBK tables come with libc. gettext
+# compiles the command line's Chinese messages and checks that each has
+# its translation.
 # Windows: the mingw-w64 compiler with POSIX threads (the default one has no
 # std::thread), GoogleTest's sources to build for it, wine to run what it
 # makes, the zh_CN.UTF-8 locale without which wine garbles Chinese
@@ -18,7 +20,7 @@ GUISHUDI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev
-  fonts-noto-cjk qt6-translations-l10n
+  fonts-noto-cjk qt6-translations-l10n gettext
   g++-mingw-w64-x86-64-posix googletest wine wine64 locales zip unzip
   librsvg2-bin icoutils fonts-wine xvfb xdotool xclip imagemagick
 )
