@@ -63,8 +63,7 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
   // is there that cannot be used.
   if (const int code = db.OpenError().code; code != ENOENT && code != ENOTDIR) {
     io.err << kProgram
-           << Fill(Tr("{1} exists but cannot be opened: it is not a readable regular file"),
-                   {path})
+           << Fill(Tr("{1} exists but cannot be opened: it is not a readable regular file"), {path})
            << "\n";
   }
   return std::nullopt;
