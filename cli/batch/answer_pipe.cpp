@@ -6,6 +6,7 @@
 
 #include "cli/batch/answer_texts.h"
 #include "core/format/address_format.h"
+#include "core/machine/cache_line.h"
 
 namespace guishudi::cli {
 
@@ -55,8 +56,8 @@ AnswerPipe::Line& AnswerPipe::NewLine() {
   constexpr std::size_t kLinesAhead = 8;
   constexpr std::size_t kTextAhead = 256;
   Line* const next = filling_.lines.data() + filling_.lines.size();
-  __builtin_prefetch(next + kLinesAhead, 1);
-  __builtin_prefetch(filling_.text.data() + filling_.text.size() + kTextAhead, 1);
+  PrefetchToWrite(next + kLinesAhead);
+  PrefetchToWrite(filling_.text.data() + filling_.text.size() + kTextAhead);
   return filling_.lines.emplace_back();
 }
 

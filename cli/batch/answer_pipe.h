@@ -24,6 +24,7 @@
 #include "cli/batch/budget.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/output.h"
+#include "core/machine/cache_line.h"
 #include "core/query/query.h"
 
 namespace guishudi::cli {
@@ -128,15 +129,13 @@ class AnswerPipe {
   // for the line the writing thread had just written answer_ on, and the
   // writing thread's look at writer_ for the one the asking thread had
   // just grown filling_ on).
-  static constexpr std::size_t kCacheLine = 64;
-
   AnswerWriter& writer_;
   OutputBuffer& output_;
-  alignas(kCacheLine) Block filling_;       // the asking thread's
-  alignas(kCacheLine) QueryAnswer answer_;  // the writing thread's: the line being written
-  alignas(kCacheLine) std::atomic<bool> failed_{false};
+  alignas(kCacheLineBytes) Block filling_;       // the asking thread's
+  alignas(kCacheLineBytes) QueryAnswer answer_;  // the writing thread's: the line being written
+  alignas(kCacheLineBytes) std::atomic<bool> failed_{false};
 
-  alignas(kCacheLine) std::mutex mutex_;
+  alignas(kCacheLineBytes) std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Block> waiting_;
   std::vector<Block> spare_;  // written blocks, kept for their room

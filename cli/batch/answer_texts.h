@@ -16,7 +16,8 @@
 #include "cli/batch/budget.h"
 #include "cli/gbk_decoder.h"
 #include "codec/gbk_codec.h"
-#include "core/query/counted_memory.h"
+#include "core/machine/cache_line.h"
+#include "core/machine/counted_memory.h"
 #include "core/query/place_fields.h"
 #include "core/query/query.h"
 
@@ -136,15 +137,13 @@ class KeptRenderings {
   // the second needs what the first brings: where the rendering is kept,
   // then, some answers later, its bytes.
   void PrefetchSlot(std::uint32_t id) const {
-    if (id != 0 && id <= slots_.size()) __builtin_prefetch(&slots_[id - 1]);
+    if (id != 0 && id <= slots_.size()) PrefetchToRead(&slots_[id - 1]);
   }
   void PrefetchBytes(std::uint32_t id) const {
     if (id == 0 || id > slots_.size()) return;
     const Slot& slot = slots_[id - 1];
     // A JSON place is some 500 bytes: every line of its first kilobyte.
-    constexpr std::uint32_t kLine = 64;
-    const std::uint32_t size = std::min<std::uint32_t>(slot.size, 1024);
-    for (std::uint32_t at = 0; at < size; at += kLine) __builtin_prefetch(slot.bytes + at);
+    PrefetchBytesToRead(slot.bytes, std::min<std::uint32_t>(slot.size, 1024));
   }
 
   // The same, made by render() and kept when it is not kept yet.

@@ -19,7 +19,7 @@
 #include "cli/gbk_decoder.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
-#include "core/file/large_memory.h"
+#include "core/machine/large_memory.h"
 #include "core/format/address_format.h"
 #include "core/query/query.h"
 

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "cli/batch/budget.h"
+#include "core/machine/cache_line.h"
 
 namespace guishudi::cli {
 
 // On cache lines of its own: the writing thread appends to it at every
 // answer, while the asking thread works on what lies beside it.
-class alignas(64) OutputBuffer {
+class alignas(kCacheLineBytes) OutputBuffer {
  public:
   explicit OutputBuffer(int fd);
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/file/file.h"
-#include "core/file/large_memory.h"
+#include "core/machine/large_memory.h"
 
 namespace guishudi {
 

@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "core/file/file.h"
-#include "core/file/large_memory.h"
+#include "core/machine/large_memory.h"
 
 namespace guishudi {
 

@@ -21,7 +21,7 @@
 
 #include "codec/wide_text.h"
 #include "core/file/file.h"
-#include "core/file/large_memory.h"
+#include "core/machine/large_memory.h"
 
 namespace guishudi {
 namespace {

@@ -17,14 +17,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/file/large_memory.h"
 #include "core/format/address_extension.h"
 #include "core/format/address_format.h"
 #include "core/format/extension_texts.h"
 #include "core/format/gbk_texts.h"
 #include "core/format/little_endian.h"
 #include "core/format/text.h"
-#include "core/query/counted_memory.h"
+#include "core/machine/cache_line.h"
+#include "core/machine/counted_memory.h"
+#include "core/machine/large_memory.h"
 #include "core/query/extension_reader.h"
 #include "core/query/place_match.h"
 #include "core/query/region_search.h"
@@ -891,12 +892,12 @@ bool QuerySession::FindKeptMobile(MobileLook look, bool strict, KeptMobile& foun
 }
 
 void QuerySession::PrefetchMobile(MobileLook look, bool strict) const {
-  if (const std::uint32_t* id = regions_->KeptId(look.slot, strict)) __builtin_prefetch(id);
+  if (const std::uint32_t* id = regions_->KeptId(look.slot, strict)) PrefetchToRead(id);
 }
 
 void QuerySession::PrefetchKeptMobile(MobileLook look, bool strict) const {
   const std::uint32_t* id = regions_->KeptId(look.slot, strict);
-  if (id != nullptr && *id != 0) __builtin_prefetch(regions_->KeptPlaceAt(*id));
+  if (id != nullptr && *id != 0) PrefetchToRead(regions_->KeptPlaceAt(*id));
 }
 
 QueryAnswer QuerySession::NotAMobileNumber() const {

@@ -11,7 +11,7 @@
 
 #include "core/format/address_format.h"
 #include "core/query/address_reader.h"
-#include "core/query/counted_memory.h"
+#include "core/machine/counted_memory.h"
 
 namespace guishudi {
 
