@@ -19,8 +19,8 @@
 #include "cli/gbk_decoder.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
-#include "core/machine/large_memory.h"
 #include "core/format/address_format.h"
+#include "core/machine/large_memory.h"
 #include "core/query/query.h"
 
 namespace guishudi::cli {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/format/address_format.h"
-#include "core/query/address_reader.h"
 #include "core/machine/counted_memory.h"
+#include "core/query/address_reader.h"
 
 namespace guishudi {
 
