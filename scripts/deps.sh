@@ -1,5 +1,6 @@
 # Debian packages the project needs, and a function that installs the ones
-# that are missing. Sourced by scripts/test and scripts/run.
+# that are missing. Sourced by scripts/test, scripts/run, scripts/windows
+# and scripts/package.
 
 # Build and test: compiler, CMake, clang-format, GoogleTest, Google Benchmark, Qt 6
 # Widgets (with moc and uic), libphonenumber's geocoder for the data
@@ -7,20 +8,35 @@
 # button texts, and Python, whose json and csv modules read the batch's
 # output back in a test. iconv's GBK tables come with libc. gettext
 # compiles the command line's Chinese messages and checks that each has
-# its translation.
-# Windows: the mingw-w64 compiler with POSIX threads (the default one has no
-# std::thread), GoogleTest's sources to build for it, wine to run what it
-# makes, the zh_CN.UTF-8 locale without which wine garbles Chinese
-# arguments, zip and unzip for the package. The Windows window: rsvg-convert and
-# icotool make its icons from the SVG drawings; wine's own fonts draw its
-# title bar's buttons; Xvfb, xdotool, xclip and ImageMagick's import run,
-# drive, read back and photograph it in the smoke test.
+# its translation. help2man makes the manual pages from the programs'
+# --help. This list is what the Linux program needs to be built and run
+# (scripts/run).
 GUISHUDI_PACKAGES=(
   build-essential cmake pkg-config clang-format python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev
   fonts-noto-cjk qt6-translations-l10n gettext
+  help2man
+)
+
+# The Debian packages (scripts/package and its test): dpkg-deb and
+# dpkg-shlibdeps build them and find their dependencies, fakeroot gives their
+# files root as owner, lintian checks them, bash-completion tells where the
+# completion goes.
+GUISHUDI_PACKAGING_PACKAGES=(
+  dpkg-dev fakeroot lintian bash-completion
+)
+
+# Windows (scripts/windows and the Windows half of scripts/test): the
+# mingw-w64 compiler with POSIX threads (the default one has no
+# std::thread), GoogleTest's sources to build for it, wine to run what it
+# makes, the zh_CN.UTF-8 locale without which wine garbles Chinese
+# arguments, zip and unzip for the package. The Windows window: rsvg-convert and
+# icotool make its icons from the SVG drawings; wine's own fonts draw its
+# title bar's buttons; Xvfb, xdotool, xclip and ImageMagick's import run,
+# drive, read back and photograph it in the smoke test.
+GUISHUDI_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 locales zip unzip
   librsvg2-bin icoutils fonts-wine xvfb xdotool xclip imagemagick
 )

@@ -1,6 +1,8 @@
 # Installs the build tree into a scratch prefix and checks that the programs
 # find their database there: the links on the PATH lead into the private
-# directory, and a lookup through them answers.
+# directory, and a lookup through them answers. The database installed is
+# the default one, byte for byte, with the sources it was made from, the
+# licence and the notices beside it.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DWITH_UI=ON|OFF -P install_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -10,7 +12,9 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-set(expected lib/guishudi/guishudi-cli lib/guishudi/address.dat bin/guishudi-cli)
+set(expected lib/guishudi/guishudi-cli lib/guishudi/address.dat lib/guishudi/address.txt
+    lib/guishudi/address_ext.txt lib/guishudi/全国邮编与区号.txt lib/guishudi/LICENSE
+    lib/guishudi/NOTICE bin/guishudi-cli)
 if(WITH_UI)
   list(APPEND expected lib/guishudi/guishudi bin/guishudi share/applications/guishudi.desktop
        share/icons/hicolor/scalable/apps/guishudi.svg)
@@ -20,6 +24,13 @@ foreach(path IN LISTS expected)
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# The default database, whatever a user converted in the build's bin/ since.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${PREFIX}/lib/guishudi/address.dat"
+                        "${BUILD_DIR}/default-database/address.dat" RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+  message(FATAL_ERROR "the installed address.dat is not the default database")
+endif()
 
 # Through the link, as a user on the PATH would start it: the program must
 # resolve its own directory to the private one, where the database is.
