@@ -12,7 +12,7 @@
 #include "cli/batch/csv.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
-#include "cli/batch/number_forms.h"
+#include "core/format/number_forms.h"
 #include "cli/batch/output.h"
 #include "cli/batch/progress.h"
 #include "cli/batch/reader.h"

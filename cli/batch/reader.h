@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/batch/budget.h"
-#include "cli/batch/number_forms.h"
+#include "core/format/number_forms.h"
 
 namespace guishudi::cli {
 

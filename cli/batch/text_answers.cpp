@@ -4,7 +4,7 @@
 
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
-#include "cli/batch/number_forms.h"
+#include "core/format/number_forms.h"
 #include "cli/query_texts.h"
 
 namespace guishudi::cli {

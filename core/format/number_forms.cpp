@@ -1,11 +1,11 @@
-#include "cli/batch/number_forms.h"
+#include "core/format/number_forms.h"
 
 #include <algorithm>
 #include <array>
 
 #include "codec/encoding_rules.h"
 
-namespace guishudi::cli {
+namespace guishudi {
 namespace {
 
 // The full-width forms a number may be written in, in each encoding: the
@@ -123,4 +123,4 @@ MobileNumberForm ReadMobileNumber(std::string_view text, TextEncoding encoding) 
   return {Kind::kNumber, std::move(digits)};
 }
 
-}  // namespace guishudi::cli
+}  // namespace guishudi

@@ -1,13 +1,13 @@
 // Mobile numbers as people write them, reduced to the digits a lookup
-// takes. Only the batch reads numbers this way; a single query keeps the
-// window's rules.
+// takes. The batch and the C library read numbers this way; a single query
+// keeps the window's rules.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace guishudi::cli {
+namespace guishudi {
 
 enum class TextEncoding { kUtf8, kGbk };
 
@@ -39,4 +39,4 @@ struct MobileNumberForm {
 // ASCII.
 [[nodiscard]] MobileNumberForm ReadMobileNumber(std::string_view text, TextEncoding encoding);
 
-}  // namespace guishudi::cli
+}  // namespace guishudi
