@@ -12,7 +12,6 @@
 #include "cli/batch/csv.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
-#include "core/format/number_forms.h"
 #include "cli/batch/output.h"
 #include "cli/batch/progress.h"
 #include "cli/batch/reader.h"
@@ -20,6 +19,7 @@
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
 #include "core/format/address_format.h"
+#include "core/format/number_forms.h"
 #include "core/machine/large_memory.h"
 #include "core/query/query.h"
 

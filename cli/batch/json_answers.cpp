@@ -8,9 +8,9 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
-#include "core/format/number_forms.h"
 #include "cli/batch/rows.h"
 #include "core/format/address_format.h"
+#include "core/format/number_forms.h"
 #include "core/query/region_search.h"
 
 namespace guishudi::cli {

@@ -4,8 +4,8 @@
 
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
-#include "core/format/number_forms.h"
 #include "cli/query_texts.h"
+#include "core/format/number_forms.h"
 
 namespace guishudi::cli {
 namespace {

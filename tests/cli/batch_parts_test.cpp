@@ -17,12 +17,12 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/csv.h"
 #include "cli/batch/json.h"
-#include "core/format/number_forms.h"
 #include "cli/batch/progress.h"
 #include "cli/batch/reader.h"
 #include "cli/gbk_decoder.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
+#include "core/format/number_forms.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
