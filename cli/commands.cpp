@@ -111,11 +111,16 @@ int QueryOne(const Options& options, const Io& io) {
     io.err << kProgram << Describe(*text.error, outcome.text, "the result") << "; --raw shows it\n";
     return kExitUnshowable;
   }
-  io.out << text.bytes;
-  // The window's lines end in CR LF, kept as they are; only a text that ends
-  // without a line break (the no-match text) gets a '\n', so that a terminal
-  // prompt starts on a line of its own. --raw adds nothing at all.
-  if (!options.raw && !text.bytes.ends_with('\n')) io.out << '\n';
+  if (options.raw) {
+    io.out << text.bytes;
+    return kExitAnswer;
+  }
+  // Only a text that ends without a line break (the no-match text) gets one,
+  // so that a terminal prompt starts on a line of its own.
+  std::string shown = text.bytes;
+  SystemLineEnds(shown);
+  io.out << shown;
+  if (!shown.ends_with('\n')) io.out << '\n';
   return kExitAnswer;
 }
 

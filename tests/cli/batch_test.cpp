@@ -17,6 +17,7 @@
 #include "cli/batch/json.h"
 #include "tests/support/batch_json.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/run_program.h"
 #include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"
@@ -77,9 +78,7 @@ std::string ExpectedLine(const std::string& input, const test::Exit& single) {
                        {"caption", std::move(caption)}});
   };
   if (single.status == 0) {
-    std::string text = single.out;
-    if (text.ends_with('\n') && !text.ends_with("\r\n")) text.pop_back();
-    return object("result", text, std::nullopt);
+    return object("result", test::WindowTextOfOutput(single.out), std::nullopt);
   }
   if (single.status == 1 && single.err.ends_with('\n')) {
     const std::string line = single.err.substr(0, single.err.size() - 1);
@@ -175,7 +174,14 @@ TEST(BatchTest, TextIsTheSingleQueriesText) {
     const test::Exit single =
         test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "--", line});
     if (!expected.empty()) expected += "\n";
-    expected += single.status == 0 ? single.out : single.err;
+    if (single.status != 0) {
+      expected += single.err;
+      continue;
+    }
+    // The batch keeps the window's CR LF inside an answer, so that the
+    // empty LF line between answers stays the only one.
+    const std::string text = test::WindowTextOfOutput(single.out);
+    expected += text.ends_with('\n') ? text : text + "\n";
   }
   // The one answer that is not GBK says why in each its own words.
   const std::string unshowable = "guishudi-cli: the result";

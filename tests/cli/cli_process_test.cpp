@@ -2,6 +2,7 @@
 // checks the bytes it writes and the status it exits with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/format/gbk_texts.h"
 #include "core/query/query.h"
 #include "tests/support/batch_json.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"
 
@@ -155,7 +157,9 @@ TEST_F(CliProcessTest, AnswersNoticesAndRefusals) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Exit run = RunProgram(kCli, args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
+    // --raw keeps the window's bytes, CR LF and all.
+    const bool raw = std::find(c.args.begin(), c.args.end(), "--raw") != c.args.end();
+    EXPECT_EQ(run.out, raw ? c.out : test::ShownLines(c.out));
     if (c.err_is_prefix) {
       EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
     } else {
@@ -266,7 +270,7 @@ TEST_F(CliProcessTest, QueriesRunSideBySide) {
   for (const test::Started query : queries) EXPECT_EQ(test::WaitProgram(query), 0);
   const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, kXiamenAnswer);
+  EXPECT_EQ(run.out, test::ShownLines(kXiamenAnswer));
 
   // The window and the converter still hold it alone: not while a query
   // reads it.
@@ -280,7 +284,7 @@ TEST_F(CliProcessTest, LooksBesideItselfWithoutDir) {
   fs::copy_file(kCli, copy);
   const Exit run = RunProgram(copy, {"query", "mobile", "13000001234"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, kXiamenAnswer);
+  EXPECT_EQ(run.out, test::ShownLines(kXiamenAnswer));
   EXPECT_EQ(run.err, "");
 }
 
@@ -311,9 +315,8 @@ TEST(CliConvertTest, RebuildsTheDatabaseThenAnswersFromIt) {
   }
   const Exit run = RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "1300000"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "手机：1300000\r\n地名：福建厦门\r\n类型：移动全球通\r\n\r\n"
-            "1：福建厦门 邮编：361000 区号：0592\r\n");
+  EXPECT_EQ(run.out, test::ShownLines("手机：1300000\r\n地名：福建厦门\r\n类型：移动全球通\r\n\r\n"
+                                      "1：福建厦门 邮编：361000 区号：0592\r\n"));
 }
 
 TEST(CliHelpTest, HelpGoesToStandardOutput) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/gbk_text.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/phone_dat_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"
@@ -82,13 +83,14 @@ TEST_F(ImportTest, OneCommandFromTheFileToAnswers) {
   EXPECT_TRUE(run.out.ends_with(report));
 
   EXPECT_EQ(Query("19912345678").out,
-            "手机：19912345678\r\n地名：福建福州\r\n类型：中国电信\r\n\r\n"
-            "1：福建福州 邮编：350000 区号：0591\r\n");
+            test::ShownLines("手机：19912345678\r\n地名：福建福州\r\n类型：中国电信\r\n\r\n"
+                             "1：福建福州 邮编：350000 区号：0591\r\n"));
   EXPECT_EQ(Query("13000001234").out,
-            "手机：13000001234\r\n地名：北京\r\n类型：中国移动\r\n\r\n"
-            "1：北京 邮编：100000 区号：010\r\n");
+            test::ShownLines("手机：13000001234\r\n地名：北京\r\n类型：中国移动\r\n\r\n"
+                             "1：北京 邮编：100000 区号：010\r\n"));
   EXPECT_EQ(Query("13900001234").out,
-            "手机：13900001234\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！\n");
+            test::ShownLines(
+                "手机：13900001234\r\n地名：未知\r\n类型：未知\r\n\r\n找不到符合的数据！\n"));
 
   // The same file again: the sources are what it writes, so nothing is in
   // the way, and the report compares with the database it replaces.
