@@ -12,6 +12,7 @@
 #include "bench/bench_data.h"
 #include "codec/gbk_codec.h"
 #include "core/format/phone_dat.h"
+#include "core/format/prefix_slots.h"
 
 namespace guishudi::bench {
 namespace {
@@ -30,12 +31,13 @@ std::string PhoneDat(int count) {
   records.emplace_back("|||");  // the prefixes of unknown place
   std::vector<phone_dat::Entry> entries;
   entries.reserve(static_cast<std::size_t>(count));
-  constexpr std::int64_t kSpan = 2000000 - 1300000;
+  constexpr std::int64_t kSpan = format::kEndPrefix - format::kFirstPrefix;
   for (int i = 0; i < count; ++i) {
     const int region = RegionOfPrefixLine(i);
-    entries.push_back({static_cast<std::uint32_t>(1300000 + std::int64_t{i} * kSpan / count),
-                       static_cast<std::uint32_t>(region < 0 ? kRegionCount : region),
-                       static_cast<std::uint8_t>(1 + i / 1000 % 8)});
+    entries.push_back(
+        {static_cast<std::uint32_t>(format::kFirstPrefix + std::int64_t{i} * kSpan / count),
+         static_cast<std::uint32_t>(region < 0 ? kRegionCount : region),
+         static_cast<std::uint8_t>(1 + i / 1000 % 8)});
   }
   return phone_dat::Write("2502", records, entries);
 }

@@ -6,6 +6,7 @@
 
 #include "cli/batch/answer_texts.h"
 #include "core/format/address_format.h"
+#include "core/format/prefix_slots.h"
 #include "core/machine/cache_line.h"
 
 namespace guishudi::cli {
@@ -159,13 +160,9 @@ void AnswerPipe::Write(const Block& block) {
         // A number alone: the line is its number, whose first seven digits
         // are its prefix.
         const std::string_view number = text.substr(line.text_at, line.number_size);
-        std::int32_t prefix = 0;
-        for (const char digit : number.substr(0, format::kPrefixDigits)) {
-          prefix = prefix * 10 + (digit - '0');
-        }
         answer_.kind = QueryOutcome::Kind::kResult;
         answer_.number = number;
-        answer_.prefix = prefix;
+        answer_.prefix = format::PrefixOfDigits(number);
         answer_.place = SessionRef<MobilePlace>::Kept(*line.place, line.place_key);
         answer_.regions = SessionRef<RegionSearch>::Kept(*line.regions);
         writer_.AnswerNumber(out, answer_);

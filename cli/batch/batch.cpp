@@ -20,6 +20,7 @@
 #include "codec/gbk_codec.h"
 #include "core/format/address_format.h"
 #include "core/format/number_forms.h"
+#include "core/format/prefix_slots.h"
 #include "core/machine/large_memory.h"
 #include "core/query/query.h"
 
@@ -174,21 +175,15 @@ class LineAsker {
   // The prefix of a number of ASCII digits alone, as long as a mobile
   // number or up to four digits shorter: read as itself (ReadMobileNumber),
   // its prefix in its first seven digits. Nothing for any other line. Each
-  // byte is looked at once, without a branch on it.
+  // byte is told a digit or not without a branch on it.
   static std::optional<std::int32_t> PrefixOfNumberAlone(std::string_view line) {
     if (line.size() < format::kPrefixDigits || line.size() > kNationalDigits) return std::nullopt;
-    const auto digit = [&line](std::size_t at) {
-      return static_cast<unsigned>(static_cast<unsigned char>(line[at])) - unsigned{'0'};
-    };
     bool other = false;
-    unsigned prefix = 0;
-    for (std::size_t at = 0; at < format::kPrefixDigits; ++at) {
-      other |= digit(at) > 9;
-      prefix = prefix * 10 + digit(at);
+    for (const char c : line) {
+      other |= static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'} > 9;
     }
-    for (std::size_t at = format::kPrefixDigits; at < line.size(); ++at) other |= digit(at) > 9;
     if (other) return std::nullopt;
-    return static_cast<std::int32_t>(prefix);
+    return format::PrefixOfDigits(line);
   }
 
   const Options& options_;

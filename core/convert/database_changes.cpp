@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/format/address_extension.h"
+#include "core/format/prefix_slots.h"
 
 namespace guishudi {
 namespace {
@@ -19,7 +20,8 @@ format::PrefixText Decoded(std::string_view stored) {
 // Calls visit(prefix) for every prefix of 130-199, rising.
 template <typename Visit>
 void ForEachPrefix(Visit&& visit) {
-  for (std::int32_t prefix = 1300000; prefix < 2000000; ++prefix) visit(prefix);
+  for (std::int32_t prefix = format::kFirstPrefix; prefix < format::kEndPrefix; ++prefix)
+    visit(prefix);
 }
 
 }  // namespace

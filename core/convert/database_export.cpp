@@ -12,6 +12,7 @@
 #include "core/format/address_format.h"
 #include "core/format/gbk_texts.h"
 #include "core/format/phone_dat.h"
+#include "core/format/prefix_slots.h"
 #include "core/query/place_match.h"
 #include "core/query/region_search.h"
 
@@ -194,7 +195,7 @@ ExportedPhoneDat ExportPhoneDat(const StoredDatabase& db, std::string_view versi
     return failed;
   };
 
-  for (std::int32_t prefix = 1300000; prefix < 2000000; ++prefix) {
+  for (std::int32_t prefix = format::kFirstPrefix; prefix < format::kEndPrefix; ++prefix) {
     const std::string_view stored = db.TextOf(prefix);
     if (stored.empty()) continue;
     std::array<char, format::kPrefixReadAreaSize> area{};

@@ -22,6 +22,7 @@
 #include "core/format/extension_texts.h"
 #include "core/format/gbk_texts.h"
 #include "core/format/little_endian.h"
+#include "core/format/prefix_slots.h"
 #include "core/format/text.h"
 #include "core/machine/cache_line.h"
 #include "core/machine/counted_memory.h"
@@ -133,58 +134,6 @@ MobilePlace MakeMobilePlace(format::PrefixText text, bool strict) {
   return MobilePlace{std::move(text), std::move(query), std::move(lines)};
 }
 
-// Where a session keeps the place of a prefix: at its index entry, or,
-// after all of those, at its number in the extension's blocks; nothing for
-// a prefix of no block.
-constexpr std::optional<std::int32_t> SlotInBlocks(std::int32_t prefix) {
-  if (const auto entry = format::PrefixEntry(prefix)) return *entry;
-  // The extension numbers its prefixes on from 0, page by page.
-  if (const auto number = format::EntryInBlocks(format::kExtensionBlocks, prefix)) {
-    return format::kCompletePrefixCount + *number;
-  }
-  return std::nullopt;
-}
-
-// Every block holds whole hundred-thousands of prefixes (130, 131, ...),
-// so the slot of a prefix is the slot its hundred-thousand starts at, from
-// a table, plus the rest: one look, whatever the prefix, where a walk of
-// the blocks costs a branch the processor cannot foretell for numbers that
-// come at random.
-constexpr std::int32_t kHundredThousand = 100000;
-constexpr std::int32_t kFirstHead = 13;  // 1300000 / kHundredThousand
-constexpr std::int32_t kEndHead = 20;
-constexpr std::int32_t kNoSlot = -1;
-constexpr auto kHeadSlots = [] {
-  std::array<std::int32_t, kEndHead - kFirstHead> slots{};
-  for (std::int32_t head = kFirstHead; head < kEndHead; ++head) {
-    slots[head - kFirstHead] = SlotInBlocks(head * kHundredThousand).value_or(kNoSlot);
-  }
-  return slots;
-}();
-constexpr bool HeadSlotsHoldEveryBlock() {
-  for (std::int32_t prefix = 0; prefix < 2 * kEndHead * kHundredThousand;
-       prefix += kHundredThousand / 2) {
-    const std::int32_t head = prefix / kHundredThousand;
-    const bool tabled = head >= kFirstHead && head < kEndHead;
-    for (const std::int32_t at : {prefix, prefix + kHundredThousand / 2 - 1}) {
-      const std::int32_t slot = tabled && kHeadSlots[head - kFirstHead] != kNoSlot
-                                    ? kHeadSlots[head - kFirstHead] + at % kHundredThousand
-                                    : kNoSlot;
-      if (slot != SlotInBlocks(at).value_or(kNoSlot)) return false;
-    }
-  }
-  return true;
-}
-static_assert(HeadSlotsHoldEveryBlock());
-
-std::optional<std::int32_t> PrefixSlot(std::int32_t prefix) {
-  const std::int32_t head = prefix / kHundredThousand;
-  if (head < kFirstHead || head >= kEndHead) return std::nullopt;
-  const std::int32_t first = kHeadSlots[head - kFirstHead];
-  if (first == kNoSlot) return std::nullopt;
-  return first + prefix % kHundredThousand;
-}
-
 // The place of a prefix and its regions; status says why there is none,
 // and a missing place with status kOk that the file has no block for it.
 struct MobileFound {
@@ -227,7 +176,7 @@ QueryAnswer LookUpMobile(const DataFile& db, Regions& regions, std::string_view 
     return Noticed({std::string(gbk::kTooShortMobileText), {}, NoticeIcon::kNone});
   }
   const std::int32_t prefix = ReadIntegerOr(number.substr(0, format::kPrefixDigits), 0);
-  const std::optional<std::int32_t> slot = PrefixSlot(prefix);
+  const std::optional<std::int32_t> slot = format::PrefixSlot(prefix);
   if (!slot) {
     // Outside every block: the notice names the blocks this file answers.
     const ExtensionProbe probe = ProbeExtension(db);
@@ -398,15 +347,14 @@ class PlaceIds {
 
 }  // namespace
 
-// The id of the place kept for each prefix slot (PrefixSlot), 0 for none.
+// The id of the place kept for each prefix slot (format::PrefixSlot), 0 for none.
 // Room for every slot is taken at once and zeroed by the system as each
 // page of it is first touched, in large pages where it offers them: a run
 // of a few numbers touches a few pages of it, and a run that meets every
 // prefix takes the 2.8 MB in a few faults, not 700.
 class SlotPlaces {
  public:
-  static constexpr std::size_t kSlots =
-      static_cast<std::size_t>(format::kCompletePrefixCount) + format::kExtensionPrefixCount;
+  static constexpr auto kSlots = static_cast<std::size_t>(format::kPrefixSlotCount);
   static constexpr std::size_t kBytes = kSlots * sizeof(std::uint32_t);
 
   [[nodiscard]] bool taken() const { return ids_ != nullptr; }
@@ -635,11 +583,7 @@ class QuerySession::Regions {
           continue;
         }
       }
-      const std::optional<std::int32_t> prefix =
-          slot < format::kCompletePrefixCount
-              ? format::EntryPrefix(slot)
-              : format::PrefixInBlocks(format::kExtensionBlocks,
-                                       slot - format::kCompletePrefixCount);
+      const std::optional<std::int32_t> prefix = format::PrefixOfSlot(slot);
       const std::size_t places_before = places_kept_.size();
       const MobileFound found = Mobile(slot, *prefix, strict);
       // Full, or a read refused: the queries find the rest.
@@ -854,18 +798,6 @@ QueryAnswer QuerySession::Ask(QueryMode mode, std::string_view input, bool stric
   return guishudi::Run(db_, *regions_, mode, input, strict);
 }
 
-namespace {
-
-// The prefix of a number of ASCII digits, at least seven of them.
-std::int32_t PrefixOfDigits(std::string_view number) {
-  std::int32_t prefix = 0;
-  for (const char digit : number.substr(0, format::kPrefixDigits))
-    prefix = prefix * 10 + (digit - '0');
-  return prefix;
-}
-
-}  // namespace
-
 std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view number,
                                                           bool strict) const {
   KeptMobile found;
@@ -880,11 +812,11 @@ std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view numbe
 }
 
 QuerySession::MobileLook QuerySession::LookMobile(std::string_view number) {
-  return LookPrefix(PrefixOfDigits(number));
+  return LookPrefix(format::PrefixOfDigits(number));
 }
 
 QuerySession::MobileLook QuerySession::LookPrefix(std::int32_t prefix) {
-  return {prefix, PrefixSlot(prefix).value_or(-1)};
+  return {prefix, format::PrefixSlot(prefix).value_or(-1)};
 }
 
 bool QuerySession::FindKeptMobile(MobileLook look, bool strict, KeptMobile& found) const {
