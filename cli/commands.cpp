@@ -81,6 +81,13 @@ std::optional<std::string> QueryInput(const Options& options, const Io& io) {
   return std::string(CutToInputField(gbk.bytes));
 }
 
+// A single query in a batch's format: the batch's answer to it as one line.
+int QueryFormatted(const Options& options, const Io& io) {
+  std::optional<DataFile> db = OpenDatabase(options, io);
+  if (!db) return kExitNoDatabase;
+  return AnswerText(options, *db, io);
+}
+
 int QueryOne(const Options& options, const Io& io) {
   const std::optional<std::string> input = QueryInput(options, io);
   if (!input) return kExitUsage;
@@ -174,7 +181,13 @@ int Main(std::span<const std::string_view> args, const Io& io) {
       status = kExitAnswer;
       break;
     case Command::kQuery:
-      status = options.batch ? QueryBatch(options, io) : QueryOne(options, io);
+      if (options.batch) {
+        status = QueryBatch(options, io);
+      } else if (options.formatted) {
+        status = QueryFormatted(options, io);
+      } else {
+        status = QueryOne(options, io);
+      }
       break;
     case Command::kConvert:
       status = Convert(options, io);

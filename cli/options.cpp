@@ -26,9 +26,11 @@ std::optional<std::string_view> OptionValue(std::span<const std::string_view> ar
 // Reads one of the batch's own options at args[i], if it is one: true when
 // it was (error says what is wrong with its value, if anything).
 bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Options& options,
-                     std::string& error) {
+                     std::string& error, bool& about_input) {
+  about_input = false;
   if (args[i] == "--skip-header") {
     options.skip_header = true;
+    about_input = true;
     return true;
   }
   if (const auto format = OptionValue(args, i, "--format")) {
@@ -54,6 +56,7 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
     return true;
   }
   if (const auto column = OptionValue(args, i, "--column")) {
+    about_input = true;
     int n = 0;
     for (const char c : *column) {
       if (c < '0' || c > '9' || n > kMaxColumn) {
@@ -90,6 +93,7 @@ struct Scanned {
   bool version = false;
   bool loose = false;
   bool batch_options = false;  // any of the batch's own options
+  bool input_options = false;  // those about the lines of input: --column, --skip-header
   std::vector<std::string_view> operands;
 };
 
@@ -98,6 +102,7 @@ struct Scanned {
 std::string ScanArguments(std::span<const std::string_view> args, Scanned& scanned) {
   Options& options = scanned.options;
   bool options_ended = false;
+  bool about_input = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (options_ended || arg == "-" || !arg.starts_with('-')) {
@@ -128,9 +133,10 @@ std::string ScanArguments(std::span<const std::string_view> args, Scanned& scann
       if (dir.empty()) return "--dir needs a directory";
       options.dir = std::string(dir);
       if (!options.dir->ends_with('/')) options.dir->push_back('/');
-    } else if (std::string error; TakeBatchOption(args, i, options, error)) {
+    } else if (std::string error; TakeBatchOption(args, i, options, error, about_input)) {
       if (!error.empty()) return error;
       scanned.batch_options = true;
+      scanned.input_options |= about_input;
     } else {
       return "unknown option '" + std::string(arg) +
              "' (put -- before a TEXT that begins with '-')";
@@ -157,8 +163,13 @@ ParsedArguments ParseQuery(Scanned scanned) {
   options.strict = !scanned.loose;
   options.batch = operands[2] == "-";
   if (!options.batch) options.text = std::string(operands[2]);
-  if (scanned.batch_options && !options.batch) {
-    return Wrong("--format, --encoding, --column and --skip-header belong to a batch (TEXT -)");
+  if (scanned.input_options && !options.batch) {
+    return Wrong("--column and --skip-header belong to a batch (TEXT -)");
+  }
+  // A single query in a batch's format is the batch's answer to one line.
+  options.formatted = scanned.batch_options && !options.batch;
+  if (options.formatted && options.text.find_first_of("\r\n") != std::string::npos) {
+    return Wrong("TEXT holds a line break: give one line, or - to answer each line of input");
   }
   if (options.gbk_csv && options.format != BatchFormat::kCsv) {
     return Wrong("--encoding belongs to --format csv");
@@ -231,7 +242,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
 
 std::string UsageText() {
   return "Usage:\n"
-         "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] TEXT\n"
+         "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n"
          "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format json|csv|text]\n"
          "               [--encoding utf-8|gbk] [--column N] [--skip-header] -\n"
          "  guishudi-cli [--dir DIR] [--raw] convert\n"

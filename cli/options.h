@@ -32,8 +32,9 @@ struct Options {
   std::optional<std::string> dir;  // nothing: the program's own directory
   bool raw = false;                // TEXT and answers are GBK bytes, unconverted
   QueryMode mode = QueryMode::kMobile;
-  bool strict = true;  // as the window's check box is at start
-  bool batch = false;  // TEXT was "-": one query per line of input
+  bool strict = true;      // as the window's check box is at start
+  bool batch = false;      // TEXT was "-": one query per line of input
+  bool formatted = false;  // a single TEXT answered in --format, as a batch answers a line
   std::string text;
   // The batch's own options.
   BatchFormat format = BatchFormat::kJson;

@@ -205,7 +205,15 @@ class LineAsker {
 
 }  // namespace
 
-int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max_in_memory) {
+namespace {
+
+// The lines of input: standard input, or the one TEXT of a single query.
+struct Input {
+  const std::string_view* text = nullptr;  // nothing: io.in_fd
+};
+
+int Answer(const Options& options, DataFile& db, const Io& io, std::size_t max_in_memory,
+           Input input) {
   // The batch holds the file throughout: one read of it spares a read for
   // every answer. Too large a file is read as the queries need it instead.
   static_cast<void>(db.ReadIntoMemory(max_in_memory));
@@ -221,11 +229,13 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
   // more, so that a program feeding one line at a time gets each answer at
   // once, while a file of many lines is answered in large writes.
   const TextEncoding encoding = options.raw ? TextEncoding::kGbk : TextEncoding::kUtf8;
-  LineReader reader(io.in_fd, encoding, [&] {
-    asker.Flush();
-    pipe.Drain();
-  });
-  const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(io.in_fd, io.err_fd);
+  LineReader reader =
+      input.text ? LineReader(*input.text, encoding) : LineReader(io.in_fd, encoding, [&] {
+        asker.Flush();
+        pipe.Drain();
+      });
+  const std::unique_ptr<BatchProgress> progress =
+      input.text ? nullptr : BatchProgress::ForInput(io.in_fd, io.err_fd);
 
   // The places the pass keeps are made ready for writing as they come, by
   // the writing thread, which has nothing else to do meanwhile.
@@ -234,7 +244,7 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
   bool every_prefix_due = options.mode == QueryMode::kMobile && db.InMemory();
   // The pass makes megabytes of small things: they come in large pages.
   if (every_prefix_due) PreferLargePagesForHeap(BatchBudget::kSessionKept);
-  if (every_prefix_due && InputHasMoreLinesThan(io.in_fd, kLinesBeforeEveryPrefix)) {
+  if (every_prefix_due && !input.text && InputHasMoreLinesThan(io.in_fd, kLinesBeforeEveryPrefix)) {
     session.KeepEveryPrefix(options.strict, make_ready);
     every_prefix_due = false;
   }
@@ -281,6 +291,17 @@ int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max
     return kExitCannotRead;
   }
   return kExitAnswer;
+}
+
+}  // namespace
+
+int RunBatch(const Options& options, DataFile& db, const Io& io, std::size_t max_in_memory) {
+  return Answer(options, db, io, max_in_memory, {});
+}
+
+int AnswerText(const Options& options, DataFile& db, const Io& io) {
+  const std::string_view text = options.text;
+  return Answer(options, db, io, BatchBudget::kDatabase, {&text});
 }
 
 }  // namespace guishudi::cli

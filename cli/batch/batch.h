@@ -36,4 +36,8 @@ namespace guishudi::cli {
 [[nodiscard]] int RunBatch(const Options& options, DataFile& db, const Io& io,
                            std::size_t max_in_memory = BatchBudget::kDatabase);
 
+// The batch's answer to options.text alone, as if it were the one line of
+// input: a single query in a batch's format (options.formatted).
+[[nodiscard]] int AnswerText(const Options& options, DataFile& db, const Io& io);
+
 }  // namespace guishudi::cli

@@ -33,6 +33,12 @@ const char* FindLineEnd(const char* from, const char* to) {
 LineReader::LineReader(int fd, TextEncoding encoding, std::function<void()> before_wait)
     : fd_(fd), encoding_(encoding), before_wait_(std::move(before_wait)), buffer_(kBufferBytes) {}
 
+LineReader::LineReader(std::string_view text, TextEncoding encoding)
+    : fd_(-1), encoding_(encoding), buffer_(text.begin(), text.end()), end_(text.size()) {
+  // Everything there is to read is there already.
+  at_end_ = true;
+}
+
 bool LineReader::Fill() {
   if (at_end_ || error_ != 0) return false;
   if (begin_ > 0) {

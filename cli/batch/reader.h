@@ -27,6 +27,10 @@ class LineReader {
   // can flush what it has made of the lines so far).
   LineReader(int fd, TextEncoding encoding, std::function<void()> before_wait);
 
+  // The lines of text, given whole (a single query's TEXT asked in a
+  // batch's format): nothing is read from a descriptor.
+  LineReader(std::string_view text, TextEncoding encoding);
+
   // The next line without its line end (LF, CR LF or a lone CR, as the
   // converter reads its sources), cut to kMaxLineBytes; valid until the
   // next call. A UTF-8 byte-order mark before the first line is not part

@@ -213,6 +213,31 @@ TEST_F(CliProcessTest, BatchAnswersEveryLineAsJson) {
   }
 }
 
+// One TEXT with --format is answered as a batch answers that one line,
+// header and all, in every format and mode.
+TEST_F(CliProcessTest, OneQueryInABatchsFormatIsTheBatchsAnswer) {
+  struct Case {
+    std::string mode;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"mobile", "13000001234"}, {"mobile", "+86 130-0000-1234"}, {"mobile", "1400000"},
+      {"mobile", "13000021234"}, {"place", "福建 厦门"},          {"areacode", "0591"},
+  };
+  for (const std::string format : {"json", "csv", "text"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(format + " " + c.mode + " " + c.text);
+      const Exit one =
+          RunProgram(kCli, {"--dir", dir_.path(), "query", c.mode, "--format", format, c.text});
+      const Exit batch = RunProgram(
+          kCli, {"--dir", dir_.path(), "query", c.mode, "--format", format, "-"}, c.text + "\n");
+      EXPECT_EQ(one.status, 0);
+      EXPECT_EQ(one.out, batch.out);
+      EXPECT_EQ(one.err, batch.err);
+    }
+  }
+}
+
 TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
   const std::string missing = "软件目录下缺少“address.dat”这个数据库，无法正常运行！ (";
 

@@ -37,6 +37,12 @@ TEST(OptionsTest, GoodUsages) {
   csv_batch.gbk_csv = true;
   csv_batch.column = 2;
   csv_batch.skip_header = true;
+  Options json_one = Query(QueryMode::kMobile, "13800138000");
+  json_one.formatted = true;
+  Options csv_one = Query(QueryMode::kPostcode, "350000");
+  csv_one.formatted = true;
+  csv_one.format = BatchFormat::kCsv;
+  csv_one.gbk_csv = true;
   Options convert;
   convert.command = Command::kConvert;
   Options version;
@@ -82,6 +88,12 @@ TEST(OptionsTest, GoodUsages) {
        {"query", "mobile", "--format", "csv", "--encoding=gbk", "--column", "2", "--skip-header",
         "-"},
        csv_batch},
+      {"one TEXT in a batch's format",
+       {"query", "mobile", "13800138000", "--format", "json"},
+       json_one},
+      {"one TEXT in GBK CSV",
+       {"query", "postcode", "--format=csv", "--encoding", "gbk", "350000"},
+       csv_one},
       {"convert", {"--raw", "convert", "--dir", "data"}, convert},
       {"import", {"import", "phone.dat", "--force", "--report=report.txt"}, import_file},
       {"export sources", {"export", "sources", "out"}, export_sources},
@@ -122,7 +134,9 @@ TEST(OptionsTest, BadUsagesSayWhy) {
       {{"query", "mobile", "--column", "100001", "-"},
        "--column needs a field number from 1 to 100000"},
       {{"query", "mobile", "--column", "-"}, "--column needs a field number"},
-      {{"query", "mobile", "--format", "csv", "13800138000"}, "belong to a batch"},
+      {{"query", "mobile", "--column", "2", "13800138000"}, "belong to a batch"},
+      {{"query", "mobile", "--skip-header", "13800138000"}, "belong to a batch"},
+      {{"query", "mobile", "--format", "csv", "138\n139"}, "TEXT holds a line break"},
       {{"query", "mobile", "--encoding", "gbk", "-"}, "--encoding belongs to --format csv"},
       {{"--format", "csv", "convert"}, "belong to a batch"},
       {{"import"}, "import takes one FILE"},
