@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/standard_streams.h"
@@ -44,23 +45,25 @@ bool InputHasMoreLinesThan(int fd, std::uint64_t lines) {
   return start >= 0 && HasMoreLinesThan(fd, start, lines);
 }
 
-std::unique_ptr<BatchProgress> BatchProgress::ForInput(int input_fd, int err_fd) {
+std::unique_ptr<BatchProgress> BatchProgress::ForInput(int input_fd, int err_fd, Clock clock) {
   if (!IsTerminal(err_fd) || !InputHasMoreLinesThan(input_fd, kMinLines)) return nullptr;
   struct stat input {};
   const std::int64_t start = ::lseek(input_fd, 0, SEEK_CUR);
   if (::fstat(input_fd, &input) != 0 || start < 0) return nullptr;
-  return std::make_unique<BatchProgress>(err_fd, static_cast<std::uint64_t>(input.st_size - start));
+  return std::make_unique<BatchProgress>(err_fd, static_cast<std::uint64_t>(input.st_size - start),
+                                         std::move(clock));
 }
 
-BatchProgress::BatchProgress(int err_fd, std::uint64_t input_bytes)
+BatchProgress::BatchProgress(int err_fd, std::uint64_t input_bytes, Clock clock)
     : err_fd_(err_fd),
       input_bytes_(input_bytes),
-      start_(std::chrono::steady_clock::now()),
+      clock_(std::move(clock)),
+      start_(clock_()),
       drawn_(start_) {}
 
-void BatchProgress::Draw(std::uint64_t lines_done, std::uint64_t bytes_done, bool always) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!always && now - drawn_ < std::chrono::milliseconds(200)) return;
+void BatchProgress::Draw(std::uint64_t lines_done, std::uint64_t bytes_done) {
+  const auto now = clock_();
+  if (now - drawn_ < kRedrawEvery) return;
   drawn_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   if (seconds <= 0 || bytes_done == 0) return;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -376,22 +377,78 @@ TEST(BatchProgressTest, OnlyALongFileWatchedOnATerminalGetsOne) {
   ASSERT_EQ(::lseek(skipped, 24, SEEK_SET), 24);
   EXPECT_EQ(BatchProgress::ForInput(skipped, terminal), nullptr) << "counted from where it stands";
 
-  // What it draws: lines done, the rate and the time left, then cleared.
-  const std::unique_ptr<BatchProgress> progress = BatchProgress::ForInput(past, terminal);
+  // It draws on the terminal, for the input's bytes from where it stands.
+  const auto start = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+  auto now = start;
+  ASSERT_EQ(::lseek(past, 0, SEEK_SET), 0);
+  const std::unique_ptr<BatchProgress> progress =
+      BatchProgress::ForInput(past, terminal, [&now] { return now; });
   ASSERT_NE(progress, nullptr);
-  ::usleep(250 * 1000);
+  now += std::chrono::seconds(1);
   progress->Update(1024, 12 * 1024);
   progress->Finish();
-  char drawn[512] = {};
-  const ssize_t n = ::read(watcher, drawn, sizeof drawn - 1);
-  ASSERT_GT(n, 0);
-  const std::string line(drawn, static_cast<std::size_t>(n));
-  EXPECT_NE(line.find("1024 of about 100001 lines answered"), std::string::npos) << line;
-  EXPECT_NE(line.find("a second"), std::string::npos) << line;
-  EXPECT_NE(line.find("s left"), std::string::npos) << line;
-  EXPECT_TRUE(line.ends_with("\r\x1b[K")) << line;
+  // Read until the clearing that ends it: a terminal may hand it in parts.
+  std::string seen;
+  while (!seen.ends_with("\r\x1b[K") || seen.size() <= 3) {
+    char drawn[512];
+    const ssize_t n = ::read(watcher, drawn, sizeof drawn);
+    ASSERT_GT(n, 0) << seen;
+    seen.append(drawn, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(seen,
+            "\r\x1b[Kguishudi-cli: 1024 of about 100001 lines answered, 1024 a second, 97 s left"
+            "\r\x1b[K");
 
   for (const int fd : {limit, past, skipped, pipe[0], pipe[1], terminal, watcher}) ::close(fd);
+}
+
+// What it draws: lines done, the rate and the time left, no more often
+// than kRedrawEvery by the clock it is given, then cleared.
+TEST(BatchProgressTest, DrawsFromItsClockAFewTimesASecondThenClears) {
+  using std::chrono::milliseconds;
+  const auto start = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+  auto now = start;
+  std::array<int, 2> pipe{};
+  ASSERT_EQ(::pipe(pipe.data()), 0);
+  const auto drawn = [&pipe] {
+    std::string text(512, '\0');
+    const ssize_t n = ::read(pipe[0], text.data(), text.size());
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+  };
+  constexpr std::string_view kClear = "\r\x1b[K";
+  {
+    BatchProgress progress(pipe[1], 1200000, [&now] { return now; });
+    progress.Finish();  // nothing drawn, nothing to clear
+
+    struct Step {
+      milliseconds at;
+      std::uint64_t lines;
+      std::string_view draws;  // empty: nothing
+    };
+    const std::string_view first =
+        "\r\x1b[Kguishudi-cli: 2048 of about 100000 lines answered, 8192 a second, 12 s left";
+    const Step steps[] = {
+        {milliseconds(100), 1024, ""},     // too soon after the start
+        {milliseconds(250), 2000, ""},     // the clock is read every 1024 lines only
+        {milliseconds(250), 2048, first},  // 2048 lines of 12 bytes in a quarter second
+        {milliseconds(449), 3072, ""},     // too soon after the last drawing
+        {milliseconds(450), 4096,
+         "\r\x1b[Kguishudi-cli: 4096 of about 100000 lines answered, 9102 a second, 11 s left"},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.lines);
+      now = start + step.at;
+      progress.Update(step.lines, step.lines * 12);
+      if (step.draws.empty()) continue;
+      EXPECT_EQ(drawn(), step.draws);
+    }
+    progress.Finish();
+    EXPECT_EQ(drawn(), kClear);
+  }
+  ::close(pipe[1]);
+  EXPECT_EQ(drawn(), "") << "nothing more drawn";
+  ::close(pipe[0]);
 }
 
 TEST(GbkDecoderTest, AgreesWithIconvOnEveryCode) {
