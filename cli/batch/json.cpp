@@ -88,17 +88,4 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
-std::string JsonObject(
-    const std::vector<std::pair<std::string_view, std::optional<std::string>>>& members) {
-  std::string out = "{";
-  for (const auto& [key, value] : members) {
-    if (out.size() > 1) out += ", ";
-    out += JsonString(key);
-    out += ": ";
-    out += value ? JsonString(*value) : "null";
-  }
-  out += "}";
-  return out;
-}
-
 }  // namespace guishudi::cli

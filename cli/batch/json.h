@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace guishudi::cli {
 
@@ -23,9 +21,5 @@ void AppendJsonEscaped(std::string& out, std::string_view text);
 
 // The string literal of text, or null for nothing.
 void AppendJsonStringOrNull(std::string& out, std::optional<std::string_view> text);
-
-// One object on one line, keys in the given order; a missing value is null.
-[[nodiscard]] std::string JsonObject(
-    const std::vector<std::pair<std::string_view, std::optional<std::string>>>& members);
 
 }  // namespace guishudi::cli

@@ -17,6 +17,7 @@
 #include "cli/batch/json.h"
 #include "tests/support/batch_json.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/json_object.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/run_program.h"
 #include "tests/support/six_regions.h"
@@ -72,10 +73,10 @@ std::vector<std::string> Lines() {
 std::string ExpectedLine(const std::string& input, const test::Exit& single) {
   const auto object = [&](std::string_view kind, std::string text,
                           std::optional<std::string> caption) {
-    return JsonObject({{"input", input},
-                       {"kind", std::string(kind)},
-                       {"text", std::move(text)},
-                       {"caption", std::move(caption)}});
+    return test::JsonObject({{"input", input},
+                             {"kind", std::string(kind)},
+                             {"text", std::move(text)},
+                             {"caption", std::move(caption)}});
   };
   if (single.status == 0) {
     return object("result", test::WindowTextOfOutput(single.out), std::nullopt);

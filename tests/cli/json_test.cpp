@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/json_object.h"
+
 namespace guishudi::cli {
 namespace {
 
@@ -28,10 +30,11 @@ TEST(JsonTest, EscapesStringsSoAnyTextSurvives) {
   }
 }
 
+// The objects the batch tests expect, made by the tests themselves.
 TEST(JsonTest, ObjectKeepsKeyOrderAndWritesNull) {
-  EXPECT_EQ(JsonObject({{"input", "5"}, {"kind", "result"}, {"caption", std::nullopt}}),
+  EXPECT_EQ(test::JsonObject({{"input", "5"}, {"kind", "result"}, {"caption", std::nullopt}}),
             R"({"input": "5", "kind": "result", "caption": null})");
-  EXPECT_EQ(JsonObject({}), "{}");
+  EXPECT_EQ(test::JsonObject({}), "{}");
 }
 
 }  // namespace

@@ -21,10 +21,13 @@
 #include "core/query/query.h"
 #include "tests/support/file_plants.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/mobile_result.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
 namespace {
+
+using test::MobileResultHeader;
 
 using namespace std::string_literals;
 using test::Gbk;
@@ -91,10 +94,6 @@ struct Workspace {
   }
 };
 
-std::string Header(const std::string& number, const std::string& place, const std::string& type) {
-  return "手机：" + number + "\r\n地名：" + place + "\r\n类型：" + type + "\r\n\r\n";
-}
-
 // A reader written from the documented plain layout alone: N, R, the index,
 // the texts, M and the records. It never looks further, so whatever
 // follows the records cannot change what it reads.
@@ -158,20 +157,21 @@ TEST(ConvertExtension, TheExtendedDatabaseAnswersEveryBlockAtItsEdges) {
     std::string answer;
   };
   const Case cases[] = {
-      {"14000001234",
-       Header("14000001234", "福建福州", "中国联通") + "1：福建福州 邮编：350000 区号：0591\r\n"},
-      {"1499999", Header("1499999", "未知", "中国移动") + "找不到符合的数据！"},
-      {"1600000", Header("1600000", "未知", "未知") + "找不到符合的数据！"},
-      {"18612345678",
-       Header("18612345678", "北京", "中国联通") + "1：北京 邮编：100000 区号：010\r\n"},
-      {"1861235",
-       Header("1861235", "广东广州", "卡*类*型") + "1：广东广州 邮编：510000 区号：020\r\n"},
-      {"1861236", Header("1861236", "北京", "未知") + "1：北京 邮编：100000 区号：010\r\n"},
-      {"1861237", Header("1861237", "未知", "未知") + "找不到符合的数据！"},
-      {"19912345678", Header("19912345678", "未知", "未知") + "找不到符合的数据！"},
-      {"19999999999", Header("19999999999", "未知", "中国电信") + "找不到符合的数据！"},
-      {"13000001234",
-       Header("13000001234", "福建福州", "全球通") + "1：福建福州 邮编：350000 区号：0591\r\n"},
+      {"14000001234", MobileResultHeader("14000001234", "福建福州", "中国联通") +
+                          "1：福建福州 邮编：350000 区号：0591\r\n"},
+      {"1499999", MobileResultHeader("1499999", "未知", "中国移动") + "找不到符合的数据！"},
+      {"1600000", MobileResultHeader("1600000", "未知", "未知") + "找不到符合的数据！"},
+      {"18612345678", MobileResultHeader("18612345678", "北京", "中国联通") +
+                          "1：北京 邮编：100000 区号：010\r\n"},
+      {"1861235", MobileResultHeader("1861235", "广东广州", "卡*类*型") +
+                      "1：广东广州 邮编：510000 区号：020\r\n"},
+      {"1861236",
+       MobileResultHeader("1861236", "北京", "未知") + "1：北京 邮编：100000 区号：010\r\n"},
+      {"1861237", MobileResultHeader("1861237", "未知", "未知") + "找不到符合的数据！"},
+      {"19912345678", MobileResultHeader("19912345678", "未知", "未知") + "找不到符合的数据！"},
+      {"19999999999", MobileResultHeader("19999999999", "未知", "中国电信") + "找不到符合的数据！"},
+      {"13000001234", MobileResultHeader("13000001234", "福建福州", "全球通") +
+                          "1：福建福州 邮编：350000 区号：0591\r\n"},
       {"1299999", "请输入合理的手机号码，支持13～19开头的手机号码！"},
       {"2000000", "请输入合理的手机号码，支持13～19开头的手机号码！"},
   };
@@ -360,7 +360,8 @@ TEST(ConvertExtension, AUtf8ThirdSourceGivesTheSameDatabase) {
 TEST(ConvertExtension, AnEmptyPlaceNameIsUnknown) {
   Workspace w;
   ASSERT_EQ(w.Convert(Gbk("1*\r\n1861234*010**中国联通\r\n")), ConvertResult::kConverted);
-  EXPECT_EQ(w.Answer("1861234"), Header("1861234", "未知", "中国联通") + "找不到符合的数据！");
+  EXPECT_EQ(w.Answer("1861234"),
+            MobileResultHeader("1861234", "未知", "中国联通") + "找不到符合的数据！");
 }
 
 }  // namespace

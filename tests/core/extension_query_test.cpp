@@ -16,10 +16,13 @@
 #include "core/query/extension_reader.h"
 #include "core/query/query.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/mobile_result.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
 namespace {
+
+using test::MobileResultHeader;
 
 using test::Gbk;
 
@@ -48,10 +51,6 @@ std::string ExtendedDatabase() {
 
 // Where the extension starts in ExtendedDatabase().
 std::size_t ExtensionStart() { return test::BuildDatabase(BasePrefixes(), kRegions).size(); }
-
-std::string Header(const std::string& number, const std::string& place, const std::string& type) {
-  return "手机：" + number + "\r\n地名：" + place + "\r\n类型：" + type + "\r\n\r\n";
-}
 
 Notice BadMobile(std::string_view text) {
   return {std::string(text), std::string(gbk::kBadMobileCaption), NoticeIcon::kWarning};
@@ -104,20 +103,20 @@ TEST_F(ExtensionQueryTest, EveryBlockFrom13To19IsAnsweredAtItsEdges) {
     std::string expected;  // UTF-8
   };
   const Case cases[] = {
-      {"14000001234",
-       Header("14000001234", "福建福州", "中国联通") + "1：福建福州 邮编：350000 区号：0591\r\n"},
-      {"1499999", Header("1499999", "未知", "中国移动") + "找不到符合的数据！"},
-      {"1600000", Header("1600000", "未知", "未知") + "找不到符合的数据！"},
-      {" 18612345678 ",
-       Header("18612345678", "北京市", "中国联通") + "1：北京 邮编：100000 区号：010\r\n"},
-      {"18612356789",
-       Header("18612356789", "广东广州", "未知") + "1：广东广州 邮编：510000 区号：020\r\n"},
-      {"1861236", Header("1861236", "未知", "未知") + "找不到符合的数据！"},
-      {"19999999999", Header("19999999999", "未知", "中国电信") + "找不到符合的数据！"},
+      {"14000001234", MobileResultHeader("14000001234", "福建福州", "中国联通") +
+                          "1：福建福州 邮编：350000 区号：0591\r\n"},
+      {"1499999", MobileResultHeader("1499999", "未知", "中国移动") + "找不到符合的数据！"},
+      {"1600000", MobileResultHeader("1600000", "未知", "未知") + "找不到符合的数据！"},
+      {" 18612345678 ", MobileResultHeader("18612345678", "北京市", "中国联通") +
+                            "1：北京 邮编：100000 区号：010\r\n"},
+      {"18612356789", MobileResultHeader("18612356789", "广东广州", "未知") +
+                          "1：广东广州 邮编：510000 区号：020\r\n"},
+      {"1861236", MobileResultHeader("1861236", "未知", "未知") + "找不到符合的数据！"},
+      {"19999999999", MobileResultHeader("19999999999", "未知", "中国电信") + "找不到符合的数据！"},
       // The plain blocks answer as they always have.
-      {"1300000",
-       Header("1300000", "福建福州", "全球通") + "1：福建福州 邮编：350000 区号：0591\r\n"},
-      {"1599999", Header("1599999", "未知", "未知") + "找不到符合的数据！"},
+      {"1300000", MobileResultHeader("1300000", "福建福州", "全球通") +
+                      "1：福建福州 邮编：350000 区号：0591\r\n"},
+      {"1599999", MobileResultHeader("1599999", "未知", "未知") + "找不到符合的数据！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -200,9 +199,9 @@ TEST_F(ExtensionQueryTest, DamageInTheExtensionCostsOnlyItsPrefixes) {
     c.damage(image);
     Open(image);
     ExpectNotice(kMobile, "18612345678", DamagedDatabaseNotice());
-    ExpectResult(
-        kMobile, "1300000",
-        Header("1300000", "福建福州", "全球通") + "1：福建福州 邮编：350000 区号：0591\r\n");
+    ExpectResult(kMobile, "1300000",
+                 MobileResultHeader("1300000", "福建福州", "全球通") +
+                     "1：福建福州 邮编：350000 区号：0591\r\n");
     ExpectResult(kPlace, Gbk("广东 广州"), "1：广东广州 邮编：510000 区号：020\r\n");
     ExpectNotice(kMobile, "2000000", BadMobile(c.outside));
   }
@@ -218,7 +217,8 @@ TEST_F(ExtensionQueryTest, AnExtensionOfALaterVersionIsLeftUnread) {
   ExpectNotice(kMobile, "18612345678", BadMobile(gbk::kBadMobileText));
   ExpectNotice(kMobile, "2000000", BadMobile(gbk::kBadMobileText));
   ExpectResult(kMobile, "1300000",
-               Header("1300000", "福建福州", "全球通") + "1：福建福州 邮编：350000 区号：0591\r\n");
+               MobileResultHeader("1300000", "福建福州", "全球通") +
+                   "1：福建福州 邮编：350000 区号：0591\r\n");
 }
 
 // The region count and the extension's header are read with the first
@@ -241,8 +241,8 @@ TEST_F(ExtensionQueryTest, TheHeaderIsReadOncePerOpenFileUntilTheFileIsWritten) 
     reads = 0;
     return RunQuery(db, kMobile, number, /*strict=*/true);
   };
-  const std::string beijing =
-      Gbk(Header("18612345678", "北京市", "中国联通") + "1：北京 邮编：100000 区号：010\r\n");
+  const std::string beijing = Gbk(MobileResultHeader("18612345678", "北京市", "中国联通") +
+                                  "1：北京 邮编：100000 区号：010\r\n");
 
   refuse = true;
   EXPECT_EQ(ask("18612345678").notice, ReadErrorNotice({FileError::Kind::kRead, EIO}));

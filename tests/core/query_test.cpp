@@ -12,10 +12,13 @@
 #include "core/format/address_format.h"
 #include "core/format/gbk_texts.h"
 #include "tests/support/gbk_text.h"
+#include "tests/support/mobile_result.h"
 #include "tests/support/test_database.h"
 
 namespace guishudi {
 namespace {
+
+using test::MobileResultHeader;
 
 using test::Gbk;
 
@@ -90,11 +93,6 @@ std::string Lines(std::initializer_list<int> records) {
   int n = 0;
   for (const int r : records) text += std::to_string(++n) + "：" + kRecords[r].line + "\r\n";
   return text;
-}
-
-// The three header lines and the empty line of a mobile lookup, in UTF-8.
-std::string Header(const std::string& number, const std::string& place, const std::string& type) {
-  return "手机：" + number + "\r\n地名：" + place + "\r\n类型：" + type + "\r\n\r\n";
 }
 
 ::testing::AssertionResult IsResult(const QueryOutcome& outcome, const std::string& utf8) {
@@ -209,32 +207,32 @@ TEST_F(QueryTest, MobileLookupReadsThePrefixThroughTheIndex) {
   const std::string long_number = "1300000" + std::string(100, '9');
   ExpectResults({
       {"first prefix", kMobile, "1300000", true,
-       Header("1300000", "福建福州", "全球通") + Lines({0, 2})},
+       MobileResultHeader("1300000", "福建福州", "全球通") + Lines({0, 2})},
       {"last prefix of 13", kMobile, "1399999", true,
-       Header("1399999", "浙江杭州", "神州行") + Lines({7})},
+       MobileResultHeader("1399999", "浙江杭州", "神州行") + Lines({7})},
       {"first prefix of 15", kMobile, "1500000", true,
-       Header("1500000", "福建厦门", "全球通") + Lines({1, 2})},
+       MobileResultHeader("1500000", "福建厦门", "全球通") + Lines({1, 2})},
       {"last prefix of 15", kMobile, "15999991234", true,
-       Header("15999991234", "台湾台北", "动感地带") + Lines({8})},
+       MobileResultHeader("15999991234", "台湾台北", "动感地带") + Lines({8})},
       {"hexadecimal form of 1300000", kMobile, "$13D620", true,
-       Header("$13D620", "福建福州", "全球通") + Lines({0, 2})},
+       MobileResultHeader("$13D620", "福建福州", "全球通") + Lines({0, 2})},
       {"eleven digits with spaces around", kMobile, "  13000001234\t", true,
-       Header("13000001234", "福建福州", "全球通") + Lines({0, 2})},
+       MobileResultHeader("13000001234", "福建福州", "全球通") + Lines({0, 2})},
       {"input cut to 99 bytes", kMobile, long_number, true,
-       Header(long_number.substr(0, 99), "福建福州", "全球通") + Lines({0, 2})},
+       MobileResultHeader(long_number.substr(0, 99), "福建福州", "全球通") + Lines({0, 2})},
       {"known place, unknown type", kMobile, "1300006", true,
-       Header("1300006", "北京", "未知") + Lines({5})},
+       MobileResultHeader("1300006", "北京", "未知") + Lines({5})},
       // An unknown place name searches with two empty queries: strict finds
       // only records with both names empty, not strict nothing, since an
       // empty name never matches a loose query on its own.
       {"unknown place, known type, strict", kMobile, "1300001", true,
-       Header("1300001", "未知", "神州行") + Lines({})},
+       MobileResultHeader("1300001", "未知", "神州行") + Lines({})},
       {"unknown place, known type, not strict", kMobile, "1300001", false,
-       Header("1300001", "未知", "神州行") + Lines({})},
+       MobileResultHeader("1300001", "未知", "神州行") + Lines({})},
       {"unknown place and type", kMobile, "1300002", false,
-       Header("1300002", "未知", "未知") + Lines({})},
+       MobileResultHeader("1300002", "未知", "未知") + Lines({})},
       {"prefix that was never filled", kMobile, "1388888", false,
-       Header("1388888", "未知", "未知") + Lines({})},
+       MobileResultHeader("1388888", "未知", "未知") + Lines({})},
   });
 }
 
@@ -242,30 +240,30 @@ TEST_F(QueryTest, MobileLookupSplitsThePlaceNameWithTheProvinceTable) {
   ExpectResults({
       // 福建福州: province 福建, city 福州.
       {"province and city, strict", kMobile, "1300000", true,
-       Header("1300000", "福建福州", "全球通") + Lines({0, 2})},
+       MobileResultHeader("1300000", "福建福州", "全球通") + Lines({0, 2})},
       {"province and city, not strict", kMobile, "1300000", false,
-       Header("1300000", "福建福州", "全球通") + Lines({0, 1, 2, 6})},
+       MobileResultHeader("1300000", "福建福州", "全球通") + Lines({0, 1, 2, 6})},
       // 北京: province 北京, empty city.
       {"province only, strict", kMobile, "1300003", true,
-       Header("1300003", "北京", "动感地带") + Lines({5})},
+       MobileResultHeader("1300003", "北京", "动感地带") + Lines({5})},
       {"province only, not strict", kMobile, "1300003", false,
-       Header("1300003", "北京", "动感地带") + Lines({4, 5})},
+       MobileResultHeader("1300003", "北京", "动感地带") + Lines({4, 5})},
       // 浙江内蒙古: 内蒙古 is the first table entry found, six bytes long, so
       // the province query is the first six bytes, 浙江内, and the city 蒙古.
       {"first entry found not at the start, strict", kMobile, "1300004", true,
-       Header("1300004", "浙江内蒙古", "全球通") + Lines({})},
+       MobileResultHeader("1300004", "浙江内蒙古", "全球通") + Lines({})},
       {"first entry found not at the start, not strict", kMobile, "1300004", false,
-       Header("1300004", "浙江内蒙古", "全球通") + Lines({7})},
+       MobileResultHeader("1300004", "浙江内蒙古", "全球通") + Lines({7})},
       // 呼和浩特: no table entry, so both queries are the whole name.
       {"no table entry, strict", kMobile, "1300005", true,
-       Header("1300005", "呼和浩特", "全球通") + Lines({})},
+       MobileResultHeader("1300005", "呼和浩特", "全球通") + Lines({})},
       {"no table entry, not strict", kMobile, "1300005", false,
-       Header("1300005", "呼和浩特", "全球通") + Lines({3})},
+       MobileResultHeader("1300005", "呼和浩特", "全球通") + Lines({3})},
   });
 }
 
 TEST_F(QueryTest, ModesOtherThanOneToThreeAreTheMobileLookup) {
-  const std::string expected = Header("1300003", "北京", "动感地带") + Lines({5});
+  const std::string expected = MobileResultHeader("1300003", "北京", "动感地带") + Lines({5});
   for (const int mode : {0, 4, 7, -1, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(mode);
     EXPECT_TRUE(IsResult(RunQuery(db_, QueryModeOfIndex(mode), "1300003", true), expected));
