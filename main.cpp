@@ -5,18 +5,32 @@
 #include <QTranslator>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "ui/Application.h"
 #include "ui/UntMain.h"
+#include "ui/logic/window_command_line.h"
 
 int main(int argc, char* argv[]) {
-  // The one option of the window's own; Qt's are left to Qt. Answered
-  // before a display is looked for, so it works on any terminal.
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--version") {
-      std::fputs("guishudi " GUISHUDI_VERSION "\n", stdout);
+  // The window's own options, answered before a display is looked for, so
+  // that they work on any terminal; Qt's are left to Qt.
+  using guishudi::ui::logic::WindowCommandLine;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const WindowCommandLine command_line =
+      guishudi::ui::logic::ParseWindowArguments(args, /*qt_options=*/true);
+  switch (command_line.action) {
+    case WindowCommandLine::Action::kHelp:
+      std::fputs(guishudi::ui::logic::WindowHelpText().c_str(), stdout);
       return 0;
-    }
+    case WindowCommandLine::Action::kVersion:
+      std::fputs(guishudi::ui::logic::WindowVersionText().c_str(), stdout);
+      return 0;
+    case WindowCommandLine::Action::kWrong:
+      std::fprintf(stderr, "guishudi: %s\nRun 'guishudi --help' for more.\n",
+                   command_line.error.c_str());
+      return 2;
+    case WindowCommandLine::Action::kOpenWindow:
+      break;
   }
   guishudi::ui::Application app(argc, argv);
   try {

@@ -8,6 +8,7 @@
 
 #include "cli/batch/batch.h"
 #include "cli/exchange.h"
+#include "cli/help_texts.h"
 #include "cli/options.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
@@ -173,7 +174,7 @@ int Main(std::span<const std::string_view> args, const Io& io) {
   int status = kExitUsage;
   switch (options.command) {
     case Command::kHelp:
-      io.out << HelpText();
+      io.out << HelpText(options.help);
       status = kExitAnswer;
       break;
     case Command::kVersion:

@@ -86,6 +86,14 @@ std::optional<QueryMode> ModeFromName(std::string_view name) {
 
 namespace {
 
+HelpTopic HelpTopicOf(std::string_view command) {
+  if (command == "query") return HelpTopic::kQuery;
+  if (command == "convert") return HelpTopic::kConvert;
+  if (command == "import") return HelpTopic::kImport;
+  if (command == "export") return HelpTopic::kExport;
+  return HelpTopic::kAll;
+}
+
 // What the options said, and the operands in their order.
 struct Scanned {
   Options options;
@@ -204,8 +212,13 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   if (std::string error = ScanArguments(args, scanned); !error.empty()) {
     return Wrong(std::move(error));
   }
-  // --help wins over everything else, as a user asking for it expects.
-  if (scanned.help) return {Options{}, {}};
+  // --help wins over everything else, as a user asking for it expects; beside
+  // a command it tells of that command.
+  if (scanned.help) {
+    Options help;
+    if (!scanned.operands.empty()) help.help = HelpTopicOf(scanned.operands[0]);
+    return {help, {}};
+  }
   if (scanned.version) {
     Options version;
     version.command = Command::kVersion;
@@ -239,60 +252,5 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   if (command != "query") return Wrong("unknown command '" + std::string(command) + "'");
   return ParseQuery(std::move(scanned));
 }
-
-std::string UsageText() {
-  return "Usage:\n"
-         "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n"
-         "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format json|csv|text]\n"
-         "               [--encoding utf-8|gbk] [--column N] [--skip-header] -\n"
-         "  guishudi-cli [--dir DIR] [--raw] convert\n"
-         "  guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n"
-         "  guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n"
-         "  guishudi-cli [--dir DIR] export phone.dat FILE [--force]\n"
-         "  guishudi-cli --help | --version\n";
-}
-
-std::string HelpText() {
-  return UsageText() +
-         "\n"
-         "Looks up the first seven digits of a mobile number, or searches the region\n"
-         "list by place name, postcode or area code, in DIR/address.dat.\n"
-         "\n"
-         "MODE      mobile, place, postcode or areacode\n"
-         "TEXT      the query as typed into the window (UTF-8; cut to 99 bytes in GBK);\n"
-         "          - answers each line of standard input, one answer per line, in order;\n"
-         "          there a mobile number may be written as people write it (+86 138-0013-8000)\n"
-         "--dir     the directory of address.dat and of the sources that convert reads\n"
-         "          (default: the directory of this program)\n"
-         "--raw     TEXT, input lines and the answers are GBK bytes, unconverted\n"
-         "          (a batch's JSON stays UTF-8; its CSV follows --encoding)\n"
-         "--loose   place names need not match strictly (strict is the default)\n"
-         "--format  a batch's answers: json (one object a line, the default), csv (a header,\n"
-         "          then one row a line) or text (the window's text, an empty line between)\n"
-         "--encoding  csv in utf-8 (with a byte-order mark, the default) or gbk\n"
-         "--column  the query is field N (from 1) of each CSV or TSV line\n"
-         "--skip-header  the first line of input is a header: no query, no answer\n"
-         "--        ends the options: a TEXT that begins with '-' follows it\n"
-         "\n"
-         "convert rebuilds DIR/address.dat from DIR/address.txt and\n"
-         "DIR/全国邮编与区号.txt, and from DIR/address_ext.txt when it is there\n"
-         "(the optional third source: the numbers of 14x and 16x to 19x).\n"
-         "\n"
-         "import reads FILE in the phone.dat layout, writes DIR/address.txt and\n"
-         "DIR/address_ext.txt from it and converts; the region file stays yours. Sources\n"
-         "of yours that differ are kept: without --force the import refuses and changes\n"
-         "nothing, with it they are renamed with a dated suffix. --report FILE writes the\n"
-         "report to FILE as well.\n"
-         "export sources writes the sources that convert back into DIR/address.dat, byte\n"
-         "for byte, into OUTDIR; export phone.dat writes the database in the phone.dat\n"
-         "layout. Neither replaces a file that is there without --force.\n"
-         "\n"
-         "Exit status: 0 an answer on standard output; 1 a notice on standard error;\n"
-         "2 wrong usage, or a TEXT that GBK cannot hold; 3 no usable database;\n"
-         "4 an answer that is not valid GBK and so cannot be shown in UTF-8;\n"
-         "5 standard output could not be written; 6 standard input could not be read.\n";
-}
-
-std::string VersionText() { return "guishudi-cli " GUISHUDI_VERSION "\n"; }
 
 }  // namespace guishudi::cli

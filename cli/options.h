@@ -20,6 +20,9 @@ enum class Command {
   kExportPhoneDat,
 };
 
+// What --help is asked about: the whole program, or one command.
+enum class HelpTopic { kAll, kQuery, kConvert, kImport, kExport };
+
 // The highest field --column asks for: far beyond any real file, and low
 // enough that counting up to it cannot overflow.
 inline constexpr int kMaxColumn = 100000;
@@ -29,8 +32,9 @@ enum class BatchFormat { kJson, kCsv, kText };
 
 struct Options {
   Command command = Command::kHelp;
-  std::optional<std::string> dir;  // nothing: the program's own directory
-  bool raw = false;                // TEXT and answers are GBK bytes, unconverted
+  HelpTopic help = HelpTopic::kAll;  // for kHelp: the command named beside --help
+  std::optional<std::string> dir;    // nothing: the program's own directory
+  bool raw = false;                  // TEXT and answers are GBK bytes, unconverted
   QueryMode mode = QueryMode::kMobile;
   bool strict = true;      // as the window's check box is at start
   bool batch = false;      // TEXT was "-": one query per line of input
@@ -63,13 +67,5 @@ struct ParsedArguments {
 
 // The mode named on the command line, or nothing for an unknown name.
 [[nodiscard]] std::optional<QueryMode> ModeFromName(std::string_view name);
-
-// The usage lines, and the same followed by what everything means;
-// lines end in '\n'.
-[[nodiscard]] std::string UsageText();
-[[nodiscard]] std::string HelpText();
-
-// The program's name and version, and '\n'.
-[[nodiscard]] std::string VersionText();
 
 }  // namespace guishudi::cli

@@ -350,16 +350,63 @@ TEST(CliHelpTest, HelpGoesToStandardOutput) {
   EXPECT_EQ(run.out.substr(0, 7), "Usage:\n");
   EXPECT_NE(run.out.find("Exit status"), std::string::npos);
   // The convert line names the optional third source.
-  const std::size_t convert = run.out.find("\nconvert rebuilds");
+  const std::size_t convert = run.out.find("\n  convert rebuilds");
   ASSERT_NE(convert, std::string::npos);
   EXPECT_NE(run.out.find("address_ext.txt", convert), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
 
-TEST(CliHelpTest, VersionIsTheProjectsVersion) {
+// Each command's --help is its own: its usage first, its options, none of
+// another command's, and the options every command shares.
+TEST(CliHelpTest, EachCommandHasItsOwnHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string usage;               // the first line after "Usage:"
+    std::vector<std::string> has;    // options it must explain
+    std::vector<std::string> lacks;  // another command's, which it must not
+  };
+  const Case cases[] = {
+      {{"query", "--help"},
+       "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n",
+       {"--loose", "--format", "--column", "--skip-header", "--dir", "Exit status"},
+       {"--report", "Import:"}},
+      {{"convert", "-h"},
+       "  guishudi-cli [--dir DIR] [--raw] convert\n",
+       {"address_ext.txt", "--dir"},
+       {"--loose", "--report"}},
+      {{"import", "x.dat", "--help"},
+       "  guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n",
+       {"--force", "--report FILE", "phone.dat"},
+       {"--loose", "--format"}},
+      {{"export", "--help"},
+       "  guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n",
+       {"--force", "phone.dat FILE"},
+       {"--loose", "--report"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Exit run = RunProgram(kCli, c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, 7 + c.usage.size()), "Usage:\n" + c.usage);
+    for (const std::string& word : c.has) {
+      EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    for (const std::string& word : c.lacks) {
+      EXPECT_EQ(run.out.find(word), std::string::npos) << word;
+    }
+  }
+}
+
+// The GNU form: "program (package) version", then the copyright and the
+// licence, which help2man and packagers read.
+TEST(CliHelpTest, VersionNamesTheProgramAndItsLicence) {
   const Exit run = RunProgram(kCli, {"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "guishudi-cli " GUISHUDI_VERSION "\n");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+            "guishudi-cli (guishudi) " GUISHUDI_VERSION "\n");
+  EXPECT_NE(run.out.find("\nLicense: Apache License 2.0 <"), std::string::npos);
+  EXPECT_NE(run.out.find("NO WARRANTY"), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
 

@@ -47,6 +47,10 @@ TEST(OptionsTest, GoodUsages) {
   convert.command = Command::kConvert;
   Options version;
   version.command = Command::kVersion;
+  Options query_help;
+  query_help.help = HelpTopic::kQuery;
+  Options export_help;
+  export_help.help = HelpTopic::kExport;
   convert.dir = "data/";
   convert.raw = true;
   Options import_file;
@@ -99,7 +103,9 @@ TEST(OptionsTest, GoodUsages) {
       {"export sources", {"export", "sources", "out"}, export_sources},
       {"export phone.dat", {"--force", "export", "phone.dat", "p.dat"}, export_phone_dat},
       {"help", {"--help"}, Options{}},
-      {"help wins", {"query", "mobile", "-h"}, Options{}},
+      {"help wins, and tells of the command", {"query", "mobile", "-h"}, query_help},
+      {"a command's help", {"export", "sources", "--help"}, export_help},
+      {"an unknown command's help is the whole", {"frobnicate", "--help"}, Options{}},
       {"version", {"--version"}, version},
       {"version beside a command", {"query", "mobile", "--version"}, version},
   };
