@@ -4,7 +4,7 @@
 #include <exception>
 #include <system_error>
 
-#include "cli/batch/answer_texts.h"
+#include "cli/batch/kept_renderings.h"
 #include "core/format/address_format.h"
 #include "core/format/prefix_slots.h"
 #include "core/machine/cache_line.h"

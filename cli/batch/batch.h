@@ -10,7 +10,7 @@
 //     with a hold on what the session did not keep, and hands full blocks on.
 //  5. Writing thread: an AnswerWriter (formats.h; csv_, json_, text_answers)
 //     writes the line's row (rows.h) around what it kept of the place
-//     (KeptRenderings in answer_texts.h) into OutputBuffer (output.h).
+//     (KeptRenderings, kept_renderings.h) into OutputBuffer (output.h).
 // A line that is a number alone, on a database held in memory, goes a
 // shorter way: LineAsker holds it a few lines while memory brings what the
 // session keeps for its prefix (QuerySession::LookMobile, FindKeptMobile;

@@ -10,6 +10,7 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/csv.h"
 #include "cli/batch/formats.h"
+#include "cli/batch/kept_renderings.h"
 #include "cli/batch/rows.h"
 #include "cli/query_texts.h"
 #include "core/query/region_search.h"

@@ -8,6 +8,7 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
+#include "cli/batch/kept_renderings.h"
 #include "cli/batch/rows.h"
 #include "core/format/address_format.h"
 #include "core/format/number_forms.h"

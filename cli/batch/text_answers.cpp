@@ -4,6 +4,7 @@
 
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
+#include "cli/batch/kept_renderings.h"
 #include "cli/query_texts.h"
 #include "core/format/number_forms.h"
 

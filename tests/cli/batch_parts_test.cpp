@@ -18,6 +18,7 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/csv.h"
 #include "cli/batch/json.h"
+#include "cli/batch/kept_renderings.h"
 #include "cli/batch/progress.h"
 #include "cli/batch/reader.h"
 #include "cli/gbk_decoder.h"
