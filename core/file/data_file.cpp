@@ -15,8 +15,7 @@ DataFile::DataFile(DataFile&& other) noexcept
       opened_(other.opened_),
       image_(std::move(other.image_)),
       image_size_(std::exchange(other.image_size_, 0)),
-      note_(std::move(other.note_)),
-      has_note_(std::exchange(other.has_note_, false)) {}
+      extension_header_(std::exchange(other.extension_header_, std::nullopt)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
@@ -28,8 +27,7 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
     opened_ = other.opened_;
     image_ = std::move(other.image_);
     image_size_ = std::exchange(other.image_size_, 0);
-    note_ = std::move(other.note_);
-    has_note_ = std::exchange(other.has_note_, false);
+    extension_header_ = std::exchange(other.extension_header_, std::nullopt);
   }
   return *this;
 }
@@ -61,18 +59,17 @@ bool DataFile::ChangedSinceOpen() const {
   return now.size != opened_.size || now.modified_ns != opened_.modified_ns;
 }
 
-const std::string* DataFile::Note() const {
+const format::ExtensionHeader* DataFile::KeptExtensionHeader() const {
   // A file in memory cannot change; one read from the system costs a look
   // at its size and time, which is still one call against the several
-  // reads the note spares.
-  if (!has_note_ || ChangedSinceOpen()) return nullptr;
-  return &note_;
+  // reads the kept header spares.
+  if (!extension_header_ || ChangedSinceOpen()) return nullptr;
+  return &*extension_header_;
 }
 
-void DataFile::KeepNote(std::string note) const {
+void DataFile::KeepExtensionHeader(const format::ExtensionHeader& header) const {
   if (!Usable()) return;
-  note_ = std::move(note);
-  has_note_ = true;
+  extension_header_ = header;
 }
 
 void DataFile::Close() {
@@ -81,8 +78,7 @@ void DataFile::Close() {
   in_memory_ = false;
   image_ = LargeMemory();
   image_size_ = 0;
-  std::string().swap(note_);
-  has_note_ = false;
+  extension_header_.reset();
 }
 
 FileError DataFile::Size(std::int64_t& size) const {
@@ -125,7 +121,7 @@ bool DataFile::ReadIntoMemory(std::size_t max_bytes) {
   image_size_ = bytes;
   in_memory_ = true;
   // Kept from reads of the file as opened, which the copy may no longer be.
-  has_note_ = false;
+  extension_header_.reset();
   return true;
 }
 

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/file/file.h"
+#include "core/format/address_extension.h"
 #include "core/machine/large_memory.h"
 
 namespace guishudi {
@@ -87,13 +89,13 @@ class DataFile {
   // two files. False when the file is in memory, a copy nothing changes.
   [[nodiscard]] bool ChangedSinceOpen() const;
 
-  // What the extension's reader found at the end of the file (the region
-  // count and the extension's header), kept so that a query need not read
-  // it again: nothing when none is kept, or once another program has
-  // written the file since it was opened. KeepNote is for what was read
-  // while the file was as opened; a refused read is never kept.
-  [[nodiscard]] const std::string* Note() const;
-  void KeepNote(std::string note) const;
+  // What the extension's reader found at the end of the file, kept so that
+  // a query need not read it again: nothing when none is kept, or once
+  // another program has written the file since it was opened.
+  // KeepExtensionHeader is for what was read while the file was as opened;
+  // a refused read is never kept.
+  [[nodiscard]] const format::ExtensionHeader* KeptExtensionHeader() const;
+  void KeepExtensionHeader(const format::ExtensionHeader& header) const;
 
  private:
   State state_ = State::kNotOpened;
@@ -103,8 +105,7 @@ class DataFile {
   File::Info opened_;  // what the file was when it was opened
   LargeMemory image_;  // the whole file, when in_memory_
   std::size_t image_size_ = 0;
-  mutable std::string note_;
-  mutable bool has_note_ = false;
+  mutable std::optional<format::ExtensionHeader> extension_header_;
 };
 
 }  // namespace guishudi

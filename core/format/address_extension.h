@@ -104,6 +104,18 @@ enum class ExtensionHeaderKind {
 // fewer only where the file ends.
 [[nodiscard]] ExtensionHeaderKind ClassifyExtensionHeader(std::string_view head);
 
+// What a reader found where the region records end: whether the file has
+// an extension, E, and the header's bytes when it has one. What the open
+// database keeps for its reader (DataFile::KeptExtensionHeader), so that a
+// query need not read the region count and the header again.
+struct ExtensionHeader {
+  bool present = false;
+  std::int64_t start = 0;                         // E
+  std::array<char, kExtensionHeaderSize> head{};  // as read at E, when present
+
+  [[nodiscard]] std::string_view bytes() const { return {head.data(), head.size()}; }
+};
+
 // The offset of page `page` in a header classified kVersion1.
 // REQUIRES: head.size() >= kExtensionHeaderSize, 0 <= page < kPageCount.
 [[nodiscard]] std::int32_t PageOffset(std::string_view head, std::int32_t page);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,29 +12,21 @@
 namespace guishudi {
 namespace {
 
-// The extension's header, read where the region records end, in the form
-// the DataFile keeps it as its note: whether it is present, where the
-// extension starts, then the header's bytes.
-constexpr std::size_t kNoteStart = 1;
-constexpr std::size_t kNoteBytes = kNoteStart + sizeof(std::int64_t);
-constexpr std::size_t kNoteSize = kNoteBytes + format::kExtensionHeaderSize;
-
+// The extension's header, read where the region records end, or as the
+// DataFile keeps it.
 struct Header {
   ReadStatus status;
   bool present = false;
-  std::int64_t start = 0;  // E
-  std::string_view bytes;  // in the file's note, or in own
-  std::string own;         // the note, when the file keeps none
-};
+  std::int64_t start = 0;       // E
+  std::string_view bytes;       // in the file's kept header, or in own
+  format::ExtensionHeader own;  // when the file keeps none
 
-bool FromNote(const std::string& note, Header& header) {
-  if (note.size() != kNoteSize) return false;
-  header.status = FileError::kOk;
-  header.present = note[0] != 0;
-  std::memcpy(&header.start, note.data() + kNoteStart, sizeof header.start);
-  header.bytes = std::string_view(note).substr(kNoteBytes);
-  return true;
-}
+  void From(const format::ExtensionHeader& found) {
+    present = found.present;
+    start = found.start;
+    bytes = found.bytes();
+  }
+};
 
 void ReadHeaderFromFile(const DataFile& db, Header& header) {
   const RegionPlacement regions = FindRegionSection(db);
@@ -66,23 +56,26 @@ void ReadHeaderFromFile(const DataFile& db, Header& header) {
       header.present = true;
       break;
   }
-  header.own.assign(kNoteSize, '\0');
-  header.own[0] = header.present ? 1 : 0;
-  std::memcpy(header.own.data() + kNoteStart, &header.start, sizeof header.start);
+  header.own.present = header.present;
+  header.own.start = header.start;
   if (header.present) {
-    std::copy_n(head.begin(), format::kExtensionHeaderSize, header.own.begin() + kNoteBytes);
+    std::copy_n(head.begin(), format::kExtensionHeaderSize, header.own.head.begin());
   }
-  header.bytes = std::string_view(header.own).substr(kNoteBytes);
+  header.bytes = header.own.bytes();
 }
 
 // The header as the file holds it: read once per open file, then taken
-// from the note the file keeps, until another program writes the file.
+// from what the file keeps, until another program writes the file.
 void ReadHeader(const DataFile& db, Header& header) {
-  if (const std::string* note = db.Note(); note != nullptr && FromNote(*note, header)) return;
+  if (const format::ExtensionHeader* kept = db.KeptExtensionHeader()) {
+    header.status = FileError::kOk;
+    header.From(*kept);
+    return;
+  }
   ReadHeaderFromFile(db, header);
   // Kept only when read whole while the file was as opened, or a later
   // look would trust bytes of another file; a refused read is tried again.
-  if (header.status.ok() && !db.ChangedSinceOpen()) db.KeepNote(header.own);
+  if (header.status.ok() && !db.ChangedSinceOpen()) db.KeepExtensionHeader(header.own);
 }
 
 // An offset taken from the extension may point only into its body.

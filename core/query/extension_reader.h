@@ -3,8 +3,9 @@
 // offset is checked before it is used, a read that ends short means the
 // file ends there, and a read the system refuses is reported as that.
 // The region count and the extension's header are read once per open file
-// and kept beside it (DataFile::Note) until another program writes it; the
-// page entries and text records are read at each lookup.
+// and kept beside it (DataFile::KeptExtensionHeader, a
+// format::ExtensionHeader) until another program writes it; the page
+// entries and text records are read at each lookup.
 #pragma once
 
 #include <array>
