@@ -9,6 +9,7 @@
 #include "cli/batch/batch.h"
 #include "cli/exchange.h"
 #include "cli/help_texts.h"
+#include "cli/notice_hints.h"
 #include "cli/options.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
@@ -36,34 +37,58 @@ Conversion Shown(const Options& options, std::string_view gbk) {
   return GbkToUtf8(gbk);
 }
 
+// The directory a command works on, as the notices' second lines name it.
+std::optional<WorkDir> FindWorkDir(const Options& options, const Io& io) {
+  std::optional<std::string> dir = ProgramDir(options, io);
+  if (!dir) return std::nullopt;
+  return WorkDir{std::move(*dir), options.dir.has_value()};
+}
+
+// Writes a notice of the window's on stream as one line, and after it the
+// line of the command line's own that it may need.
+// False when the notice has no form to show (--raw shows it).
+bool ShowNotice(const Options& options, const Io& io, std::ostream& stream, const Notice& notice,
+                const WorkDir& dir) {
+  const std::string gbk = NoticeLine(notice);
+  const Conversion line = Shown(options, gbk);
+  if (!line.ok()) {
+    io.err << kProgram << Describe(*line.error, gbk, "the notice") << "; --raw shows it\n";
+    return false;
+  }
+  stream << line.bytes << "\n" << std::flush;
+  if (const std::optional<std::string> hint = NoticeHint(notice, dir); hint && !options.raw) {
+    stream << kProgram << *hint << "\n" << std::flush;
+  }
+  return true;
+}
+
 // Opens address.dat as the window does at start-up, but with a shared
 // lock: queries only read, so any number of them may run at once, while
 // the window and the converter, which hold it exclusively, still keep them
 // out. The window stays silent when it cannot open it; a command line has
 // to say why it gave no answer, so this reports it.
-std::optional<DataFile> OpenDatabase(const Options& options, const Io& io) {
-  const std::optional<std::string> dir = ProgramDir(options, io);
-  if (!dir) return std::nullopt;
-  RemoveConversionLeftovers(*dir);
-  const std::string path = *dir + std::string(files::kDatabase);
+std::optional<DataFile> OpenDatabase(const Options& options, const Io& io, const WorkDir& dir) {
+  RemoveConversionLeftovers(dir.path);
+  const std::string path = dir.path + std::string(files::kDatabase);
   DataFile db = DataFile::Open(path, DataFile::Lock::kShared);
   if (db.Usable()) return db;
 
   // The program's own words, always in UTF-8: they travel with a path,
   // which the file system gives in UTF-8.
+  Options utf8 = options;
+  utf8.raw = false;
   if (db.HeldElsewhere()) {
-    const Conversion in_use = GbkToUtf8(DatabaseInUseNotice().text);
-    io.err << (in_use.ok() ? in_use.bytes : std::string("address.dat is in use")) << " (" << path
-           << ")\n";
+    static_cast<void>(ShowNotice(utf8, io, io.err, DatabaseInUseNotice(), dir));
     return std::nullopt;
   }
-  const Conversion missing = GbkToUtf8(MissingDatabaseNotice().text);
-  io.err << (missing.ok() ? missing.bytes : std::string("address.dat is missing")) << " (" << path
-         << ")\n";
   // Opening says why it failed: anything but a missing name means a file
-  // is there that cannot be used.
-  if (const int code = db.OpenError().code; code != ENOENT && code != ENOTDIR) {
-    io.err << kProgram
+  // is there that cannot be used, and making one is no help.
+  const int code = db.OpenError().code;
+  if (code == ENOENT || code == ENOTDIR) {
+    static_cast<void>(ShowNotice(utf8, io, io.err, MissingDatabaseNotice(), dir));
+  } else {
+    io.err << GbkToUtf8(MissingDatabaseNotice().text).bytes << "\n"
+           << kProgram
            << Fill(Tr("{1} exists but cannot be opened: it is not a readable regular file"), {path})
            << "\n";
   }
@@ -84,7 +109,9 @@ std::optional<std::string> QueryInput(const Options& options, const Io& io) {
 
 // A single query in a batch's format: the batch's answer to it as one line.
 int QueryFormatted(const Options& options, const Io& io) {
-  std::optional<DataFile> db = OpenDatabase(options, io);
+  const std::optional<WorkDir> dir = FindWorkDir(options, io);
+  if (!dir) return kExitNoDatabase;
+  std::optional<DataFile> db = OpenDatabase(options, io, *dir);
   if (!db) return kExitNoDatabase;
   return AnswerText(options, *db, io);
 }
@@ -92,7 +119,9 @@ int QueryFormatted(const Options& options, const Io& io) {
 int QueryOne(const Options& options, const Io& io) {
   const std::optional<std::string> input = QueryInput(options, io);
   if (!input) return kExitUsage;
-  const std::optional<DataFile> db = OpenDatabase(options, io);
+  const std::optional<WorkDir> dir = FindWorkDir(options, io);
+  if (!dir) return kExitNoDatabase;
+  const std::optional<DataFile> db = OpenDatabase(options, io, *dir);
   if (!db) return kExitNoDatabase;
 
   const QueryOutcome outcome = RunQuery(*db, options.mode, *input, options.strict);
@@ -101,16 +130,8 @@ int QueryOne(const Options& options, const Io& io) {
       // Only an unusable database gives nothing, and that was ruled out.
       io.err << kProgram << Tr("the query gave no answer") << "\n";
       return kExitNoDatabase;
-    case QueryOutcome::Kind::kNotice: {
-      const std::string gbk = NoticeLine(outcome.notice);
-      const Conversion line = Shown(options, gbk);
-      if (!line.ok()) {
-        io.err << kProgram << Describe(*line.error, gbk, "the notice") << "; --raw shows it\n";
-        return kExitUnshowable;
-      }
-      io.err << line.bytes << "\n";
-      return kExitNotice;
-    }
+    case QueryOutcome::Kind::kNotice:
+      return ShowNotice(options, io, io.err, outcome.notice, *dir) ? kExitNotice : kExitUnshowable;
     case QueryOutcome::Kind::kResult:
       break;
   }
@@ -133,31 +154,27 @@ int QueryOne(const Options& options, const Io& io) {
 }
 
 int QueryBatch(const Options& options, const Io& io) {
-  std::optional<DataFile> db = OpenDatabase(options, io);
+  const std::optional<WorkDir> dir = FindWorkDir(options, io);
+  if (!dir) return kExitNoDatabase;
+  std::optional<DataFile> db = OpenDatabase(options, io, *dir);
   if (!db) return kExitNoDatabase;
   return RunBatch(options, *db, io);
 }
 
 int Convert(const Options& options, const Io& io) {
-  const std::optional<std::string> dir = ProgramDir(options, io);
+  const std::optional<WorkDir> dir = FindWorkDir(options, io);
   if (!dir) return kExitNotice;
   // The converter closes this handle and reopens it, as the window's is.
-  DataFile db = DataFile::Open(*dir + std::string(files::kDatabase));
+  DataFile db = DataFile::Open(dir->path + std::string(files::kDatabase));
   const NoticeSink show = [&](const Notice& notice) {
     // The success notice carries the information icon; the others are
     // complaints and go where complaints go.
     std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
-    const std::string gbk = NoticeLine(notice);
-    const Conversion line = Shown(options, gbk);
-    if (line.ok()) {
-      stream << line.bytes << "\n" << std::flush;
-    } else {
-      io.err << kProgram << Describe(*line.error, gbk, "a notice") << "\n";
-    }
+    static_cast<void>(ShowNotice(options, io, stream, notice, *dir));
   };
   // The converter gives exactly one notice whatever happens, so a failure
   // has already been told.
-  const ConvertResult result = ConvertDatabase(*dir, db, show);
+  const ConvertResult result = ConvertDatabase(dir->path, db, show);
   return result == ConvertResult::kConverted ? kExitAnswer : kExitNotice;
 }
 

@@ -82,7 +82,8 @@ std::string ExpectedLine(const std::string& input, const test::Exit& single) {
     return object("result", test::WindowTextOfOutput(single.out), std::nullopt);
   }
   if (single.status == 1 && single.err.ends_with('\n')) {
-    const std::string line = single.err.substr(0, single.err.size() - 1);
+    // The notice's own line; a line of the command line's may follow it.
+    const std::string line = single.err.substr(0, single.err.find('\n'));
     const std::size_t colon = line.find(kColon);
     if (colon == std::string::npos) return object("notice", line, std::nullopt);
     return object("notice", line.substr(colon + kColon.size()), line.substr(0, colon));
@@ -176,7 +177,8 @@ TEST(BatchTest, TextIsTheSingleQueriesText) {
         test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "--", line});
     if (!expected.empty()) expected += "\n";
     if (single.status != 0) {
-      expected += single.err;
+      // The notice's own line: a line of the command line's may follow it.
+      expected += single.err.substr(0, single.err.find('\n') + 1);
       continue;
     }
     // The batch keeps the window's CR LF inside an answer, so that the

@@ -239,7 +239,7 @@ TEST_F(CliProcessTest, OneQueryInABatchsFormatIsTheBatchsAnswer) {
 }
 
 TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
-  const std::string missing = "软件目录下缺少“address.dat”这个数据库，无法正常运行！ (";
+  const std::string missing = "软件目录下缺少“address.dat”这个数据库，无法正常运行！\n";
 
   test::TempDir empty;
   for (const std::string mode : {"mobile", "postcode"}) {
@@ -247,7 +247,10 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
     const Exit run = RunProgram(kCli, {"--dir", empty.path(), "query", mode, "13000001234"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, missing + empty.path() + "address.dat)\n");
+    // The window's words, then where and what to do, in the command line's.
+    EXPECT_EQ(run.err, missing + "guishudi-cli: there is no address.dat in " + empty.path() +
+                           "; make it from the sources there with: guishudi-cli --dir " +
+                           empty.path() + " convert\n");
   }
   {
     // A name that is there but cannot be a database gets a second line.
@@ -256,8 +259,7 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
     ASSERT_TRUE(std::filesystem::create_directory(odd.File("address.dat")));
     const Exit run = RunProgram(kCli, {"--dir", odd.path(), "query", "postcode", "350000"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, missing + odd.File("address.dat") +
-                           ")\nguishudi-cli: " + odd.File("address.dat") +
+    EXPECT_EQ(run.err, missing + "guishudi-cli: " + odd.File("address.dat") +
                            " exists but cannot be opened: it is not a readable regular file\n");
   }
   {
@@ -276,8 +278,12 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
     const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", text}, "1\n");
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！ (" +
-                           dir_.File("address.dat") + ")\n");
+    EXPECT_EQ(run.err,
+              "软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！\n"
+              "guishudi-cli: " +
+                  dir_.File("address.dat") +
+                  " is held by a conversion or an import; wait for it to end, or close "
+                  "the window that converts, and ask again\n");
   }
 }
 
@@ -320,7 +326,11 @@ TEST(CliConvertTest, RebuildsTheDatabaseThenAnswersFromIt) {
     const Exit run = RunProgram(kCli, {"--dir", dir.path(), "convert"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "软件目录下没有“全国邮编与区号.txt”这个数据文件，无法转换！\n");
+    EXPECT_EQ(run.err,
+              "软件目录下没有“全国邮编与区号.txt”这个数据文件，无法转换！\n"
+              "guishudi-cli: " +
+                  dir.File("全国邮编与区号.txt") + " is missing: put the sources in " + dir.path() +
+                  ", or name their directory with: guishudi-cli --dir DIR convert\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("address.dat")));
   }
 
@@ -335,7 +345,10 @@ TEST(CliConvertTest, RebuildsTheDatabaseThenAnswersFromIt) {
     SCOPED_TRACE("both sources");
     const Exit run = RunProgram(kCli, {"--dir", dir.path(), "convert"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "完成：数据转换成功，已保存到软件目录下的“address.dat”文件里！\n");
+    EXPECT_EQ(run.out,
+              "完成：数据转换成功，已保存到软件目录下的“address.dat”文件里！\n"
+              "guishudi-cli: saved as " +
+                  dir.File("address.dat") + "\n");
     EXPECT_EQ(run.err, "");
   }
   const Exit run = RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "1300000"});

@@ -73,13 +73,20 @@ TEST(TranslationTest, MessagesFollowTheLocale) {
 // command line's own line beside it changes.
 TEST(TranslationTest, TheWindowsWordsStayAsTheyAre) {
   test::TempDir dir;
-  for (const char* locale : {"zh_CN.UTF-8", "C"}) {
-    SCOPED_TRACE(locale);
-    const LocaleForChildren set(locale);
+  const struct {
+    const char* locale;
+    std::string hint;
+  } cases[] = {
+      {"zh_CN.UTF-8", "guishudi-cli: " + dir.path() + " 中没有 address.dat；"},
+      {"C", "guishudi-cli: there is no address.dat in " + dir.path() + ";"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const LocaleForChildren set(c.locale);
     const test::Exit run = test::RunProgram(kCli, {"--dir", dir.path(), "query", "mobile", "1"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("软件目录下缺少“address.dat”这个数据库，无法正常运行！"),
-              std::string::npos)
+    EXPECT_TRUE(
+        run.err.starts_with("软件目录下缺少“address.dat”这个数据库，无法正常运行！\n" + c.hint))
         << run.err;
   }
 }

@@ -1,0 +1,68 @@
+#include "cli/notice_hints.h"
+
+#include <string_view>
+
+#include "cli/translate.h"
+#include "core/file/file_names.h"
+#include "core/format/gbk_texts.h"
+
+namespace guishudi::cli {
+namespace {
+
+// path as a shell takes it: quoted when it holds anything but the plainest
+// characters.
+std::string ShellWord(std::string_view path) {
+  const bool plain = path.find_first_not_of(
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                         "0123456789/._-+:\\") == std::string_view::npos;
+  if (plain && !path.empty()) return std::string(path);
+#ifdef _WIN32
+  return "\"" + std::string(path) + "\"";
+#else
+  std::string quoted = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+#endif
+}
+
+}  // namespace
+
+std::string ConvertCommand(const WorkDir& dir) {
+  if (!dir.named) return "guishudi-cli convert";
+  return "guishudi-cli --dir " + ShellWord(dir.path) + " convert";
+}
+
+std::optional<std::string> NoticeHint(const Notice& notice, const WorkDir& dir) {
+  const std::string database = dir.path + std::string(files::kDatabase);
+  const std::string_view text = notice.text;
+  if (text == gbk::kDamagedDatabaseText) {
+    return Fill(Tr("{1} is damaged; make it again from the sources in {2} with: {3}"),
+                {database, dir.path, ConvertCommand(dir)});
+  }
+  if (text == gbk::kMissingDatabaseText) {
+    return Fill(Tr("there is no address.dat in {1}; make it from the sources there with: {2}"),
+                {dir.path, ConvertCommand(dir)});
+  }
+  if (text == gbk::kDatabaseInUseText) {
+    return Fill(Tr("{1} is held by a conversion or an import; wait for it to end, or close the "
+                   "window that converts, and ask again"),
+                {database});
+  }
+  if (text == gbk::kMissingRegionSourceText || text == gbk::kMissingPrefixSourceText) {
+    const std::string_view source =
+        text == gbk::kMissingPrefixSourceText ? files::kPrefixSource : files::kRegionSource;
+    return Fill(Tr("{1} is missing: put the sources in {2}, or name their directory with: "
+                   "guishudi-cli --dir DIR convert"),
+                {dir.path + std::string(source), dir.path});
+  }
+  if (text.starts_with(gbk::kConvertedText)) return Fill(Tr("saved as {1}"), {database});
+  return std::nullopt;
+}
+
+}  // namespace guishudi::cli
