@@ -3,9 +3,7 @@
 // order. On a machine with two cores the batch then takes about as long as
 // the longer step, not as both together. Without a second thread (none
 // could be started) the answers are written in turn by the asking one.
-//
-// What crosses from one thread to the other is kept small, a few dozen
-// bytes a line, since every byte of it moves between the cores' caches.
+// How a line is packed for the way across is PipeBlock's (pipe_block.h).
 #pragma once
 
 #include <atomic>
@@ -24,6 +22,7 @@
 #include "cli/batch/budget.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/output.h"
+#include "cli/batch/pipe_block.h"
 #include "core/machine/cache_line.h"
 #include "core/query/query.h"
 
@@ -69,58 +68,13 @@ class AnswerPipe {
   // beyond that, so a slow output cannot make the batch hold its input.
   static constexpr std::size_t kMaxWaitingBlocks = BatchBudget::kPipeWaitingBlocks;
 
-  // A line as it crosses, in 32 bytes: its texts lie in the block's text.
-  // What the session keeps costs the line a pointer; what it does not keep
-  // the block holds beside it until it is written. A number alone, the
-  // common line, needs nothing more; any other line has the rest of what
-  // it needs in the block's `others`.
-  struct Line {
-    const MobilePlace* place = nullptr;  // kept by the session, when nothing is held
-    const RegionSearch* regions = nullptr;
-    std::uint32_t place_key = 0;
-    std::uint32_t text_at = 0;     // the answer's number, or why the line was not asked
-    std::uint32_t other = 0;       // 1 + its index in the block's others; 0 for a number alone
-    std::uint8_t number_size = 0;  // of a number alone: the line is its number; 0: a place
-  };
-  struct Other {
-    std::uint32_t input_at = 0;
-    std::uint32_t input_size = 0;
-    std::uint32_t text_size = 0;
-    std::uint32_t notice = 0;  // 1 + its index in the block's notices; 0 for none
-    std::uint32_t held = 0;    // 1 + its index in the block's held parts; 0 for none
-    std::int32_t prefix = 0;
-    QueryOutcome::Kind kind = QueryOutcome::Kind::kNothing;
-    bool has_input = false;
-    bool error = false;
-  };
-
-  // The parts of an answer no session keeps.
-  struct HeldParts {
-    SessionRef<MobilePlace> place;
-    SessionRef<RegionSearch> regions;
-  };
-
-  // A line at most holds parts beside it.
-  static_assert(sizeof(Line) + sizeof(Other) + sizeof(HeldParts) <= BatchBudget::kPipeLineBytes);
-
-  struct Block {
-    std::vector<Line> lines;
-    std::vector<Other> others;
-    std::string text;
-    std::vector<Notice> notices;
-    std::vector<HeldParts> held;
-    std::size_t held_bytes = 0;  // what its lines hold, as allocated
-
-    void clear();
-  };
-
-  Line& NewLine();
-  // A line that is not a number alone, with the rest of what it carries.
-  Other& NewOther(std::optional<std::string_view> input);
-  void SetParts(Line& line, Other& other, const QueryAnswer& answer);
-  std::uint32_t AddText(std::string_view text);
+  // Hands the block on when it is full, before a line is added.
+  void MakeRoom();
   void Hand();
-  void Write(const Block& block);
+  void Write(const PipeBlock& block);
+  // The block's line at, into out; false when it wrote nothing (a place
+  // prepared).
+  bool WriteLine(const PipeBlock& block, std::size_t at, std::string& out);
   void Run();
 
   // What each thread writes at every line stands on cache lines of its
@@ -131,15 +85,15 @@ class AnswerPipe {
   // just grown filling_ on).
   AnswerWriter& writer_;
   OutputBuffer& output_;
-  alignas(kCacheLineBytes) Block filling_;       // the asking thread's
+  alignas(kCacheLineBytes) PipeBlock filling_;   // the asking thread's
   alignas(kCacheLineBytes) QueryAnswer answer_;  // the writing thread's: the line being written
   alignas(kCacheLineBytes) std::atomic<bool> failed_{false};
 
   alignas(kCacheLineBytes) std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Block> waiting_;
-  std::vector<Block> spare_;  // written blocks, kept for their room
-  bool writing_ = false;      // the writing thread has a block in hand
+  std::deque<PipeBlock> waiting_;
+  std::vector<PipeBlock> spare_;  // written blocks, kept for their room
+  bool writing_ = false;          // the writing thread has a block in hand
   bool stopping_ = false;
   std::thread thread_;
 };
