@@ -126,8 +126,9 @@ PrefixEntry guishudi_db::MobileEntry(std::int64_t number) const {
   int digits = 0;
   for (std::int64_t rest = number; rest != 0; rest /= 10) ++digits;
   // A country code before 11 digits, as ReadMobileNumber reads it.
-  if (digits == 13 && number / kFirst == 86) {
-    number %= kFirst;
+  constexpr std::int64_t kNational = 10 * kFirst;  // 11 digits after it
+  if (digits == 13 && number / kNational == 86) {
+    number %= kNational;
     digits = 11;
   }
   constexpr int kPrefixDigits = static_cast<int>(guishudi::format::kPrefixDigits);
