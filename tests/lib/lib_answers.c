@@ -12,13 +12,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-static void put_string(const char *text) {
+static void put_string(const char* text) {
   if (text == NULL) {
     fputs("null", stdout);
     return;
   }
   putchar('"');
-  for (const unsigned char *c = (const unsigned char *)text; *c != '\0'; ++c) {
+  for (const unsigned char* c = (const unsigned char*)text; *c != '\0'; ++c) {
     if (*c == '"' || *c == '\\') {
       printf("\\%c", *c);
     } else if (*c < 0x20) {
@@ -30,10 +30,10 @@ static void put_string(const char *text) {
   putchar('"');
 }
 
-static void put_regions(const guishudi_place_info *place) {
+static void put_regions(const guishudi_place_info* place) {
   fputs("[", stdout);
   for (size_t i = 0; i < place->region_count; ++i) {
-    const guishudi_region *region = &place->regions[i];
+    const guishudi_region* region = &place->regions[i];
     fputs(i == 0 ? "{\"province\": " : ", {\"province\": ", stdout);
     put_string(region->province);
     fputs(", \"city\": ", stdout);
@@ -47,20 +47,20 @@ static void put_regions(const guishudi_place_info *place) {
   fputs("]", stdout);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s FOLDER < numbers\n", argv[0]);
     return 2;
   }
-  guishudi_db *db = NULL;
+  guishudi_db* db = NULL;
   int status = guishudi_open(argv[1], &db);
   if (status != GUISHUDI_OK) {
     fprintf(stderr, "%s: %s\n", argv[1], guishudi_strerror(status));
     return 1;
   }
   size_t count = 0, room = 1024;
-  int64_t *numbers = malloc(room * sizeof *numbers);
-  uint32_t *expected = malloc(room * sizeof *expected);
+  int64_t* numbers = malloc(room * sizeof *numbers);
+  uint32_t* expected = malloc(room * sizeof *expected);
   char line[4096];
   while (fgets(line, sizeof line, stdin) != NULL) {
     line[strcspn(line, "\r\n")] = '\0';
@@ -96,7 +96,7 @@ int main(int argc, char **argv) {
       expected[count++] = status == GUISHUDI_OK ? answer.place->id : 0;
     }
   }
-  uint32_t *places = malloc((count + 1) * sizeof *places);
+  uint32_t* places = malloc((count + 1) * sizeof *places);
   int wrong = guishudi_mobile_many(db, numbers, count, places, NULL) != GUISHUDI_OK;
   for (size_t i = 0; i < count; ++i) {
     if (places[i] != expected[i]) {
