@@ -12,6 +12,7 @@
 #include "core/file/data_file.h"
 #include "core/file/file_error.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 #include "guishudi/guishudi.h"
 #include "place_tables.h"
 

@@ -12,6 +12,7 @@
 #include "core/query/extension_reader.h"
 #include "core/query/place_fields.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 #include "core/query/region_search.h"
 #include "utf8_text.h"
 

@@ -25,6 +25,7 @@
 #include "cli/batch/pipe_block.h"
 #include "core/machine/cache_line.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 
 namespace guishudi::cli {
 

@@ -23,6 +23,7 @@
 #include "core/format/prefix_slots.h"
 #include "core/machine/large_memory.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 
 namespace guishudi::cli {
 

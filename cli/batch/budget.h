@@ -8,6 +8,7 @@
 #include "core/format/address_format.h"
 #include "core/format/gbk_texts.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 
 namespace guishudi::cli {
 

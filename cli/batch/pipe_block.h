@@ -14,6 +14,7 @@
 
 #include "cli/batch/budget.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 
 namespace guishudi::cli {
 

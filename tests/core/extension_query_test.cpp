@@ -15,6 +15,7 @@
 #include "core/query/common_notices.h"
 #include "core/query/extension_reader.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/mobile_result.h"
 #include "tests/support/test_database.h"

@@ -15,6 +15,7 @@
 
 #include "core/file/data_file.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 

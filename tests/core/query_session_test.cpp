@@ -1,6 +1,8 @@
 // A batch's session answers from the region section read once and from the
 // answers it keeps; every outcome must still be byte for byte the single
 // query's on the same file, asked first or again.
+#include "core/query/query_session.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -9,6 +9,7 @@
 #include "core/file/file_call.h"
 #include "core/query/common_notices.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/six_regions.h"
 #include "tests/support/test_database.h"

@@ -17,6 +17,7 @@
 #include "core/file/data_file.h"
 #include "core/query/address_reader.h"
 #include "core/query/query.h"
+#include "core/query/query_session.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace guishudi::fuzz {
