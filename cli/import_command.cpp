@@ -240,34 +240,37 @@ int RunImport(const Options& options, const Io& io) {
     }
     return refuse("cannot read " + options.path + ": " + Reason(file.status));
   }
+  // The region file stays the user's, and must be one the converter takes;
+  // the places are looked up in it.
+  const std::string region_path = FindRegionSource(*dir);
+  if (region_path.empty()) {
+    return refuse(*dir + " has no " + std::string(files::kRegionSource) +
+                  ": the region file is yours to bring (data/sample has one)");
+  }
+  RegionSource regions;
+  {
+    RegionSourceParser parser;
+    const SourceReading reading = ReadSourceFile(
+        region_path, nullptr,
+        [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
+    regions = std::move(parser).Finish(reading);
+    if (!regions.fault.ok()) {
+      return refuse(Utf8(NoticeLine(SourceFaultNotice(files::kRegionSourceGbk, regions.fault))));
+    }
+  }
   std::optional<ImportedSources> sources;
   std::string version;
   {
     const phone_dat::Reading reading = phone_dat::Read(file.bytes);
     if (!reading.fault.ok()) return refuse(options.path + ": " + Describe(reading.fault));
     const codec::GbkCodec codec;
-    sources = MakeImportedSources(reading, codec);
+    sources = MakeImportedSources(reading, codec, regions.records);
     if (!sources->fault.ok()) return refuse(options.path + ": " + Describe(sources->fault));
     version = std::string(reading.version);
   }
   file = FileBytes();
+  regions = RegionSource();
 
-  // The region file stays the user's, and must be one the converter takes.
-  const std::string region_path = FindRegionSource(*dir);
-  if (region_path.empty()) {
-    return refuse(*dir + " has no " + std::string(files::kRegionSource) +
-                  ": the region file is yours to bring (data/sample has one)");
-  }
-  {
-    RegionSourceParser parser;
-    const SourceReading reading = ReadSourceFile(
-        region_path, nullptr,
-        [&](std::size_t number, std::string_view line) { return parser.Take(number, line); });
-    const RegionSource regions = std::move(parser).Finish(reading);
-    if (!regions.fault.ok()) {
-      return refuse(Utf8(NoticeLine(SourceFaultNotice(files::kRegionSourceGbk, regions.fault))));
-    }
-  }
   // The conversion would fail on a database another program holds.
   {
     FileLock probe;

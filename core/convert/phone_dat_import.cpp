@@ -4,10 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "core/convert/place_names.h"
 #include "core/file/file_names.h"
 #include "core/format/address_extension.h"
 #include "core/format/address_format.h"
 #include "core/format/gbk_texts.h"
+#include "core/query/place_match.h"
+#include "core/query/region_search.h"
 
 namespace guishudi {
 namespace {
@@ -42,8 +45,83 @@ struct Place {
   std::string_view area_code;
 };
 
+// An area code's number, written with or without its leading 0; -1 for
+// a field that is not one.
+int AreaCodeNumber(std::string_view field) {
+  if (field.empty() || field.size() > 5) return -1;
+  int number = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// What a strict mobile lookup of a GBK place lists among the region
+// records: nothing, some regions, or a region of the given area code.
+enum class Listed { kNothing, kOtherCodes, kOwnCode };
+Listed LookUp(std::string_view gbk_place, std::string_view region_records, int area_code) {
+  const PlaceMatcher matcher(PlaceQueryFromPlaceName(gbk_place, /*strict=*/true));
+  Listed listed = Listed::kNothing;
+  ForEachMatchingRegion(
+      region_records, [&](const char* record) { return matcher.Matches(record); },
+      [&](const char* record) {
+        if (format::ViewRegionRecord(record).area_code == area_code) {
+          listed = Listed::kOwnCode;
+        } else if (listed == Listed::kNothing) {
+          listed = Listed::kOtherCodes;
+        }
+      });
+  return listed;
+}
+
+// The place of a record, UTF-8: the province, and the city unless it is
+// the municipality itself (北京|北京 is 北京; 吉林|吉林 stays 吉林吉林).
+// Where the region records do not list the city as written under the
+// record's own area code, the first of its other names that does, else
+// the first that lists any region: so 湖北|江汉 of 0728 is not Wuhan's
+// district 江汉 of 027, and 新疆|巴州 is found as 巴音郭楞.
+struct Candidate {
+  std::string utf8;
+  std::string gbk;
+};
+std::optional<Candidate> PlaceOf(const phone_dat::Record& record, const codec::GbkCodec& codec,
+                                 std::string_view region_records, ImportFault& fault) {
+  const bool whole =
+      record.city.empty() || (record.city == record.province && IsMunicipality(record.province));
+  std::vector<std::string> cities = {whole ? std::string() : std::string(record.city)};
+  if (!whole && !region_records.empty()) {
+    for (std::string& other : OtherNamesOf(record.province, record.city)) {
+      cities.push_back(std::move(other));
+    }
+  }
+  const int area_code = AreaCodeNumber(record.area_code);
+  std::optional<Candidate> chosen;
+  std::optional<Candidate> listing_any;
+  for (const std::string& city : cities) {
+    Candidate candidate{std::string(record.province) + city, {}};
+    if (candidate.utf8.empty()) return std::nullopt;
+    codec::Conversion gbk = codec.Utf8ToGbk(candidate.utf8);
+    if (!gbk.ok()) {
+      // Only the name as written can be at fault: the table's are GBK.
+      fault.kind = ImportFault::Kind::kNotInGbk;
+      fault.error = *gbk.error;
+      fault.name = std::move(candidate.utf8);
+      return std::nullopt;
+    }
+    candidate.gbk = std::move(gbk.bytes);
+    if (!chosen) chosen = candidate;  // the name as written, when nothing is listed
+    if (region_records.empty()) break;
+    const Listed listed = LookUp(candidate.gbk, region_records, area_code);
+    if (listed == Listed::kOwnCode) return candidate;
+    if (listed == Listed::kOtherCodes && !listing_any) listing_any = std::move(candidate);
+  }
+  return listing_any ? listing_any : chosen;
+}
+
 // The place of a record, GBK, or the fault that keeps it out.
-ImportFault MakePlace(const phone_dat::Record& record, const codec::GbkCodec& codec, Place& place) {
+ImportFault MakePlace(const phone_dat::Record& record, const codec::GbkCodec& codec,
+                      std::string_view region_records, Place& place) {
   ImportFault fault;
   fault.record_offset = record.offset;
   place.area_code = AreaCodeField(record.area_code);
@@ -54,17 +132,9 @@ ImportFault MakePlace(const phone_dat::Record& record, const codec::GbkCodec& co
       return fault;
     }
   }
-  std::string utf8(record.province);
-  if (record.city != record.province) utf8 += record.city;
-  if (utf8.empty()) return {};
-  codec::Conversion gbk = codec.Utf8ToGbk(utf8);
-  if (!gbk.ok()) {
-    fault.kind = ImportFault::Kind::kNotInGbk;
-    fault.error = *gbk.error;
-    fault.name = std::move(utf8);
-    return fault;
-  }
-  place.gbk = std::move(gbk.bytes);
+  std::optional<Candidate> chosen = PlaceOf(record, codec, region_records, fault);
+  if (!fault.ok()) return fault;
+  if (chosen) place.gbk = std::move(chosen->gbk);
   return {};
 }
 
@@ -82,8 +152,8 @@ void AppendLine(std::string& out, std::int32_t prefix, std::string_view area_cod
 
 }  // namespace
 
-ImportedSources MakeImportedSources(const phone_dat::Reading& reading,
-                                    const codec::GbkCodec& codec) {
+ImportedSources MakeImportedSources(const phone_dat::Reading& reading, const codec::GbkCodec& codec,
+                                    std::string_view region_records) {
   ImportedSources sources;
   std::array<std::string, phone_dat::kCardTypeNames.size()> type_names;
   for (std::size_t i = 0; i < type_names.size(); ++i) {
@@ -112,7 +182,7 @@ ImportedSources MakeImportedSources(const phone_dat::Reading& reading,
     std::optional<Place>& place = places[entry.record];
     if (!place) {
       place.emplace();
-      ImportFault fault = MakePlace(reading.records[entry.record], codec, *place);
+      ImportFault fault = MakePlace(reading.records[entry.record], codec, region_records, *place);
       if (fault.ok()) {
         // Checked with the longest type, so that no entry of the record
         // can make its text too long, whichever it is.

@@ -2,8 +2,10 @@
 // prefix sources, "address.txt" and "address_ext.txt", GBK.
 //
 // The place of a prefix is the record's province and city back to back,
-// the city left out where it repeats the province (北京|北京 is 北京) and a
-// record without names unknown; the card type is the name of its byte.
+// the city left out only where it is one of the four municipalities
+// (北京|北京 is 北京, 吉林|吉林 is 吉林吉林), a record without names unknown;
+// a city the region records list under another name (core/convert/
+// place_names.h) takes that name. The card type is the name of its byte.
 // "address.txt" gets every prefix of 130-139 and 150-159, unknown where the
 // file has none; "address_ext.txt" the prefixes of 140-149 and 160-199 the
 // file lists. A prefix outside 1300000-1999999 is counted, not taken.
@@ -49,8 +51,12 @@ struct ImportedSources {
 };
 
 // The sources from a reading without fault. Every name is checked before
-// anything is made, so a fault leaves the sources empty.
+// anything is made, so a fault leaves the sources empty. region_records
+// (format::kRegionRecordSize bytes each, as the region source encodes
+// them) are those the places are to be found in; with none, every city is
+// kept as the file writes it.
 [[nodiscard]] ImportedSources MakeImportedSources(const phone_dat::Reading& reading,
-                                                  const codec::GbkCodec& codec);
+                                                  const codec::GbkCodec& codec,
+                                                  std::string_view region_records = {});
 
 }  // namespace guishudi
