@@ -8,6 +8,7 @@
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
+#include "cli/batch/json_number_row.h"
 #include "cli/batch/kept_renderings.h"
 #include "cli/batch/rows.h"
 #include "core/format/address_format.h"
@@ -27,7 +28,9 @@ class JsonWriter final : public AnswerWriter {
       around_number_.emplace();
       AppendJsonEscaped(around_number_->before, around->before);
       AppendJsonEscaped(around_number_->after, around->after);
-      if (options.mode == QueryMode::kMobile) number_row_ = MakeNumberRow();
+      if (options.mode == QueryMode::kMobile) {
+        number_row_.emplace(line_, around_number_->before, around_number_->after);
+      }
     }
   }
 
@@ -47,39 +50,12 @@ class JsonWriter final : public AnswerWriter {
 
   void AnswerNumber(std::string& out, const QueryAnswer& answer) override {
     const std::optional<RenderingView> place = places_.Find(answer);
-    if (!place || !place->showable || !number_row_) return Answer(out, answer.number, answer);
-    // What MobileRow writes; digits need no escaping. A number of every
-    // digit, the common one, is two copies, then its digits and its
-    // prefix written into the places left for them.
-    const std::string_view number = answer.number;
-    const KeptPlace kept = Parts(*place);
-    if (number.size() == kNationalDigits && number.front() != '0') {
-      const std::size_t at = out.size();
-      out.append(number_row_->head).append(place->bytes);
-      char* const line = out.data() + at;
-      number.copy(line + number_row_->head_input, number.size());
-      number.copy(line + number_row_->head_text, number.size());
-      char* const middle = line + number_row_->head.size() + kept.text.size();
-      number.copy(middle + number_row_->middle_number, number.size());
-      number.copy(middle + number_row_->middle_prefix, format::kPrefixDigits);
-      return;
+    if (place && place->showable && number_row_ && JsonNumberRow::Fits(answer.number)) {
+      return number_row_->Write(out, answer.number, place->bytes, place->mark);
     }
-    char digits[12];
-    const std::string_view prefix(
-        digits, static_cast<std::size_t>(
-                    std::to_chars(digits, digits + sizeof digits, answer.prefix).ptr - digits));
-    out.append(number_row_->open)
-        .append(number)
-        .append(number_row_->to_text)
-        .append(number)
-        .append(around_number_->after)
-        .append(kept.text)
-        .append(number_row_->to_number)
-        .append(number)
-        .append(number_row_->to_prefix)
-        .append(prefix)
-        .append(1, '"')
-        .append(kept.keys);
+    // A place not kept or not showable: the row written key by key, as
+    // every other answer.
+    Answer(out, answer.number, answer);
   }
 
   void Answer(std::string& out, std::optional<std::string_view> input,
@@ -220,62 +196,8 @@ class JsonWriter final : public AnswerWriter {
     }
   }
 
-  // What a mobile result's line whose input is its number has between its
-  // own texts, made once through the line's shape: the line is open,
-  // number, to_text, number, the text after the number, the place's text,
-  // to_number, number, to_prefix, prefix, a quote, the place's keys.
-  struct NumberRow {
-    std::string open;
-    std::string to_text;
-    std::string to_number;
-    std::string to_prefix;
-    // For a number of kNationalDigits digits: the line up to the place's
-    // text, and the part between that text and the place's keys, each
-    // with room left where the number (and its prefix) go.
-    std::string head;  // open, number, to_text, number, the text after the number
-    std::size_t head_input = 0;
-    std::size_t head_text = 0;
-    std::string middle;  // to_number, number, to_prefix, prefix, a quote
-    std::size_t middle_number = 0;
-    std::size_t middle_prefix = 0;
-  };
-
-  // REQUIRES: around_number_.
-  [[nodiscard]] NumberRow MakeNumberRow() const {
-    NumberRow parts;
-    std::string part;
-    JsonRow row(part, line_);
-    const auto take = [&part](std::string& to) {
-      to = part;
-      part.clear();
-    };
-    row.At(JsonKey::kInput) += '"';
-    take(parts.open);
-    part += '"';
-    row.At(JsonKey::kKind).append("\"result\""sv);
-    row.At(JsonKey::kText).append(1, '"').append(around_number_->before);
-    take(parts.to_text);
-    row.At(JsonKey::kCaption).append("null"sv);
-    row.At(JsonKey::kNumber) += '"';
-    take(parts.to_number);
-    part += '"';
-    row.At(JsonKey::kPrefix) += '"';
-    take(parts.to_prefix);
-
-    const std::string room(kNationalDigits, '0');
-    parts.head_input = parts.open.size();
-    parts.head_text = parts.head_input + room.size() + parts.to_text.size();
-    parts.head.append(parts.open).append(room).append(parts.to_text).append(room);
-    parts.head.append(around_number_->after);
-    parts.middle_number = parts.to_number.size();
-    parts.middle_prefix = parts.middle_number + room.size() + parts.to_prefix.size();
-    parts.middle.append(parts.to_number).append(room).append(parts.to_prefix);
-    parts.middle.append(room, 0, format::kPrefixDigits).append(1, '"');
-    return parts;
-  }
-
   // A kept place: the text after the number's line (escaped, with the
-  // closing quote), the row's middle (NumberRow), then the keys after
+  // closing quote), the row's middle (JsonNumberRow), then the keys after
   // "prefix", to the end of the line. Its mark is the text's size.
   struct KeptPlace {
     std::string_view text;
@@ -283,7 +205,7 @@ class JsonWriter final : public AnswerWriter {
   };
   [[nodiscard]] KeptPlace Parts(const RenderingView& place) const {
     return {place.bytes.substr(0, place.mark),
-            place.bytes.substr(place.mark + number_row_->middle.size())};
+            place.bytes.substr(place.mark + number_row_->middle().size())};
   }
 
   // REQUIRES: a mobile batch. Without the text around the number (which
@@ -299,7 +221,7 @@ class JsonWriter final : public AnswerWriter {
     AppendJsonEscaped(place.bytes, text);
     place.bytes += '"';
     place.mark = place.bytes.size();
-    place.bytes += number_row_->middle;
+    place.bytes += number_row_->middle();
     AppendPlaceKeys(place.bytes, answer);
     return place;
   }
@@ -359,7 +281,7 @@ class JsonWriter final : public AnswerWriter {
   AnswerTexts texts_;
   KeptRenderings places_;
   std::optional<AnswerTexts::AroundNumber> around_number_;  // escaped
-  std::optional<NumberRow> number_row_;                     // with around_number_, when mobile
+  std::optional<JsonNumberRow> number_row_;                 // with around_number_, when mobile
   std::string text_;
   std::string caption_;
   std::string number_;  // escaped
