@@ -26,6 +26,9 @@ BATCH_MAX_TIMES_FLOOR = {"json": 3, "csv": 4, "text": 4}
 BATCH_MIN_TIMES_FASTER_THAN_GEOCODER = 5  # libphonenumber's batch (c) on the same numbers
 BATCH_MAX_PEAK_MIB = 64  # whatever the input size
 WIDE_CSV_MAX_TIMES_JSON = 2  # answers that each list 100000 regions: CSV against JSON
+LIB_MANY_COUNT = 1000000  # the numbers of one call of lib_bench's BM_LibMobileMany
+LIB_MANY_MAX_TIMES_CSV_BATCH = 1 / 3  # its time a number against the CSV batch's
+LIB_FIRST_MAX_MS = 100  # open the default database and answer one number, whole process
 
 if len(sys.argv) != 3:
     sys.exit(__doc__)
@@ -160,6 +163,33 @@ if geo_batch:
     rows.append((f"(c) batch: libphonenumber, {batch_count} numbers, whole process",
                  per_number(geo_batch["median_ms"]), "", "", ""))
 
+lib, lib_first, lib_many = medians("lib"), measured("lib_first"), measured("lib_many")
+csv_batch = measured("batch_csv")
+if lib:
+    rows.append(("C library: `guishudi_mobile` of a number as text, on a held handle",
+                 us(lib.get("BM_LibMobile")), "", "", ""))
+    many = lib.get("BM_LibMobileMany")
+    if many is not None:
+        per = many / LIB_MANY_COUNT  # µs
+        ratio, target, ok = "", "", ""
+        if csv_batch:
+            batch_per = csv_batch["median_ms"] * 1000 / batch_count
+            ratio = f"{per / batch_per:.3f}× the CSV batch's {batch_per * 1000:.0f} ns a number"
+            target = "≤ 1/3× the CSV batch"
+            ok = met(per / batch_per <= LIB_MANY_MAX_TIMES_CSV_BATCH)
+        rows.append((f"C library: `guishudi_mobile_many`, {LIB_MANY_COUNT} int64 numbers a call",
+                     f"{per * 1000:.1f} ns a number", ratio, target, ok))
+    rows.append(("C library: `guishudi_open` of the full-size database and one answer, in process",
+                 us(lib.get("BM_LibOpenAndFirstAnswer")), "", "", ""))
+if lib_first:
+    rows.append(("C library: open the default database and answer the first number, whole "
+                 "process (`bench/lib_numbers --first`)", f"{lib_first['median_ms']:.1f} ms", "",
+                 f"≤ {LIB_FIRST_MAX_MS} ms",
+                 met(lib_first["median_ms"] <= LIB_FIRST_MAX_MS and lib_first["status"] == 0)))
+if lib_many:
+    rows.append((f"C library: {batch_count} numbers read as text, then one `guishudi_mobile_many`, "
+                 "whole process (`bench/lib_numbers`)", per_number(lib_many["median_ms"]), "", "", ""))
+
 def kb(v):
     return f"{v / 1024:.1f} MiB"
 
@@ -183,6 +213,12 @@ if convert_process:
 if import_process:
     memory.append(("`guishudi-cli import` of a 517258-prefix phone.dat, with its conversion",
                    kb(import_process["peak_kb"])))
+if lib_first:
+    memory.append(("C library: a process that opens the default database and answers one number",
+                   kb(lib_first["peak_kb"])))
+if lib_many:
+    memory.append((f"C library: a process that answers {batch_count} numbers through the vector call",
+                   kb(lib_many["peak_kb"])))
 if geo_batch:
     memory.append((f"(c) libphonenumber batch of {batch_count} numbers", kb(geo_batch["peak_kb"])))
 
