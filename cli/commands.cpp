@@ -16,8 +16,10 @@
 #include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
+#include "core/convert/converter_notices.h"
 #include "core/file/data_file.h"
 #include "core/file/file_names.h"
+#include "core/file/window_lock.h"
 #include "core/format/gbk_texts.h"
 #include "core/query/query.h"
 
@@ -62,11 +64,11 @@ bool ShowNotice(const Options& options, const Io& io, std::ostream& stream, cons
   return true;
 }
 
-// Opens address.dat as the window does at start-up, but with a shared
-// lock: queries only read, so any number of them may run at once, while
-// the window and the converter, which hold it exclusively, still keep them
-// out. The window stays silent when it cannot open it; a command line has
-// to say why it gave no answer, so this reports it.
+// Opens address.dat as the window does at start-up, with a shared lock:
+// queries only read, so any number of them may run at once and beside the
+// window, while a conversion, which holds it exclusively, keeps them out.
+// The window stays silent when it cannot open it; a command line has to
+// say why it gave no answer, so this reports it.
 std::optional<DataFile> OpenDatabase(const Options& options, const Io& io, const WorkDir& dir) {
   RemoveConversionLeftovers(dir.path);
   const std::string path = dir.path + std::string(files::kDatabase);
@@ -165,13 +167,24 @@ int Convert(const Options& options, const Io& io) {
   const std::optional<WorkDir> dir = FindWorkDir(options, io);
   if (!dir) return kExitNotice;
   // The converter closes this handle and reopens it, as the window's is.
-  DataFile db = DataFile::Open(dir->path + std::string(files::kDatabase));
+  // Exclusive: a writer's, refused while anyone reads.
+  DataFile db =
+      DataFile::Open(dir->path + std::string(files::kDatabase), DataFile::Lock::kExclusive);
   const NoticeSink show = [&](const Notice& notice) {
     // The success notice carries the information icon; the others are
     // complaints and go where complaints go.
     std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
     static_cast<void>(ShowNotice(options, io, stream, notice, *dir));
   };
+  // Nor while a window runs in DIR, even one without a database, which
+  // holds no lock on the file: told as the converter tells a database held
+  // by another program, and held to the end, so that no window starts
+  // meanwhile.
+  WindowLock window;
+  if (window.HoldAsWriter(dir->path).kind == FileError::Kind::kInUse) {
+    show(FileErrorNotice(files::kDatabase, {FileError::Kind::kInUse, EWOULDBLOCK}));
+    return kExitNotice;
+  }
   // The converter gives exactly one notice whatever happens, so a failure
   // has already been told.
   const ConvertResult result = ConvertDatabase(dir->path, db, show);

@@ -25,6 +25,7 @@
 #include "core/file/file.h"
 #include "core/file/file_names.h"
 #include "core/file/output_file.h"
+#include "core/file/window_lock.h"
 #include "core/format/phone_dat.h"
 #include "core/query/common_notices.h"
 
@@ -279,6 +280,12 @@ int RunImport(const Options& options, const Io& io) {
       return refuse(Utf8(DatabaseInUseNotice().text));
     }
     if (!e.ok()) return refuse(*dir + std::string(files::kDatabase) + " is a symbolic link");
+  }
+  // Nor may it write while a window runs in DIR, even one without a
+  // database; held to the end, so that no window starts meanwhile.
+  WindowLock window;
+  if (window.HoldAsWriter(*dir).kind == FileError::Kind::kInUse) {
+    return refuse(Utf8(DatabaseInUseNotice().text));
   }
 
   std::vector<Replaced> replaced;

@@ -235,14 +235,15 @@ Outcome Convert(const std::string& app_dir, DataFile& data_handle, const Convert
           {std::move(text), std::string(gbk::kConvertedCaption), NoticeIcon::kInformation}};
 }
 
-// The database opened again as at start-up. Between the rename and this,
-// a query of the command line may have opened the new file and hold it for
-// a moment: a new database is waited for a little before it is given up.
-DataFile Reopen(const std::string& path, bool is_new) {
+// The database opened again as at start-up, with the lock it had. Between
+// the rename and this, a query of the command line may have opened the new
+// file and hold it for a moment, which keeps out an exclusive holder: a new
+// database is waited for a little before it is given up.
+DataFile Reopen(const std::string& path, DataFile::Lock lock, bool is_new) {
   constexpr int kAttempts = 50;
   constexpr std::chrono::milliseconds kWait{20};
   for (int attempt = 1;; ++attempt) {
-    DataFile db = DataFile::Open(path);
+    DataFile db = DataFile::Open(path, lock);
     if (!is_new || !db.HeldElsewhere() || attempt == kAttempts) return db;
     std::this_thread::sleep_for(kWait);
   }
@@ -263,7 +264,7 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
   }
   Show(show, outcome.notice);
   if (reopen) {
-    data_handle = Reopen(app_dir + std::string(files::kDatabase),
+    data_handle = Reopen(app_dir + std::string(files::kDatabase), data_handle.lock(),
                          outcome.result == ConvertResult::kConverted);
   }
   return outcome.result;

@@ -9,6 +9,7 @@ namespace guishudi {
 
 DataFile::DataFile(DataFile&& other) noexcept
     : state_(std::exchange(other.state_, State::kUnusable)),
+      lock_(other.lock_),
       file_(std::move(other.file_)),
       open_error_(std::exchange(other.open_error_, {})),
       in_memory_(std::exchange(other.in_memory_, false)),
@@ -21,6 +22,7 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
     Close();
     state_ = std::exchange(other.state_, State::kUnusable);
+    lock_ = other.lock_;
     file_ = std::move(other.file_);
     open_error_ = std::exchange(other.open_error_, {});
     in_memory_ = std::exchange(other.in_memory_, false);
@@ -35,6 +37,7 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
 DataFile DataFile::Open(const std::string& path, Lock lock, const FileCallGate* gate) {
   DataFile db;
   db.state_ = State::kUnusable;
+  db.lock_ = lock;
   // Only a regular file is a database; a directory of that name is not.
   db.open_error_ = File::Open(path, File::Mode::kRead, gate, db.file_);
   if (db.open_error_.ok()) {

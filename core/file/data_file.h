@@ -20,12 +20,14 @@ namespace guishudi {
 // or the handle was closed).
 //
 // Opening is read-only, only for a regular file that already exists, and
-// locked without waiting: exclusively by the window and the converter, so
-// that a second process that tries to open it while one of them holds it
-// fails at once; shared by a read-only query of the command line, so that
-// many of those may run side by side. Reads are positioned and never
-// depend on a file position; once the file has been read into memory they
-// are answered from there.
+// locked without waiting: shared by every reader (the window, a query of
+// the command line, the library), so that any number of them read side by
+// side; exclusively by a writer (the converter, an import), so that it
+// fails at once while anyone reads, and every reader while it writes. The
+// window keeps a second window and other writers out by a lock of its own
+// (window_lock.h). Reads are positioned and never depend on a file
+// position; once the file has been read into memory they are answered from
+// there.
 class DataFile {
  public:
   enum class State { kNotOpened, kOpen, kUnusable };
@@ -51,6 +53,9 @@ class DataFile {
   void Close();
 
   [[nodiscard]] State state() const { return state_; }
+  // The lock it was opened with, or asked for when opening failed: what
+  // the converter reopens it with.
+  [[nodiscard]] Lock lock() const { return lock_; }
   // A query may read the file only when this is true.
   [[nodiscard]] bool Usable() const { return state_ == State::kOpen; }
   // Why opening failed: kInUse when another holder has the file locked
@@ -99,6 +104,7 @@ class DataFile {
 
  private:
   State state_ = State::kNotOpened;
+  Lock lock_ = Lock::kShared;
   File file_;
   FileError open_error_;
   bool in_memory_ = false;

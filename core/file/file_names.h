@@ -17,6 +17,9 @@ inline constexpr std::string_view kRegionSource = "全国邮编与区号.txt";
 inline constexpr std::string_view kRegionSourceGbk =
     "\xc8\xab\xb9\xfa\xd3\xca\xb1\xe0\xd3\xeb\xc7\xf8\xba\xc5.txt";
 inline constexpr std::string_view kScratch = "addr_text.dat";
+// Held by a running window, so that a second window and every writer of
+// the directory know it is there (window_lock.h).
+inline constexpr std::string_view kWindowLock = "guishudi.lock";
 // What an import or an export first writes a file as, beside its name,
 // until the file is whole.
 inline constexpr std::string_view kTempSuffix = ".tmp";

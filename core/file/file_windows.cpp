@@ -12,7 +12,12 @@
 // Locks: Windows' byte-range locks are mandatory, so a lock over the data
 // would make other programs' reads fail. flock's locks, which the program
 // relies on, only keep other lockers out; the same is had by locking one
-// byte far past the end of any database, which no read ever touches.
+// byte far past the end of any database, which no read ever touches. A
+// shared lock there keeps only exclusive lockers out, as LOCK_SH does, so
+// readers share the database. The window's own lock file is made with
+// write access, which the read-only share mode of a second opener refuses:
+// that open fails as in use before it ever asks for the lock, which is the
+// answer the lock would have given.
 #include <windows.h>
 
 #include <cerrno>

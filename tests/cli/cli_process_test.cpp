@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/file/data_file.h"
+#include "core/file/window_lock.h"
 #include "core/format/gbk_texts.h"
 #include "core/query/query.h"
 #include "tests/support/batch_json.h"
 #include "tests/support/line_ends.h"
+#include "tests/support/phone_dat_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_database.h"
 
@@ -269,8 +272,8 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
     EXPECT_EQ(run.out, "");
   }
 
-  // A window of this program holds the file while it runs, as does a
-  // conversion: the database is there, and is said to be in use.
+  // A conversion holds the file alone while it writes: the database is
+  // there, and is said to be in use.
   const DataFile held = DataFile::Open(dir_.File("address.dat"));
   ASSERT_TRUE(held.Usable());
   for (const std::string text : {"13000001234", "-"}) {
@@ -303,9 +306,58 @@ TEST_F(CliProcessTest, QueriesRunSideBySide) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, test::ShownLines(kXiamenAnswer));
 
-  // The window and the converter still hold it alone: not while a query
-  // reads it.
+  // A writer still holds it alone: not while a query reads it.
   EXPECT_FALSE(DataFile::Open(dir_.File("address.dat")).Usable());
+}
+
+// A window holds the database as every reader does, and its own lock: the
+// command line answers beside it, but neither converts nor imports, with
+// or without a database there.
+TEST_F(CliProcessTest, AWindowSharesTheDatabaseWithQueriesAndKeepsWritersOut) {
+  // Sources a conversion would take, and a phone.dat an import would.
+  test::WriteFile(dir_.File("address.txt"),
+                  "1*\r\n1300000*1*\xb8\xa3\xbd\xa8\xcf\xc3\xc3\xc5*\xce\xb4\xd6\xaa\r\n");
+  test::WriteFile(dir_.File("全国邮编与区号.txt"),
+                  "1*\r\n\xb8\xa3\xbd\xa8*\xcf\xc3\xc3\xc5*361000*0592\r\n");
+  const std::string phone_dat = dir_.File("phone.dat");
+  test::WriteFile(phone_dat,
+                  test::BuildPhoneDat("2501", {"福建|厦门|361000|0592"}, {{1300000, 0, 1}}).bytes);
+  const std::string database = dir_.File("address.dat");
+  const std::string before = test::ReadFile(database);
+  const std::string in_use_by_convert =
+      "错误：数据转换失败：“address.dat”文件正被其他程序使用。原来的“address.dat”没有改动！\n";
+
+  WindowLock window;
+  ASSERT_TRUE(window.HoldAsWindow(dir_.path()).ok());
+  std::optional<DataFile> window_database = DataFile::Open(database, DataFile::Lock::kShared);
+  ASSERT_TRUE(window_database->Usable());
+  for (const bool with_database : {true, false}) {
+    SCOPED_TRACE(with_database ? "the window reads the database" : "the window has none");
+    if (!with_database) window_database.reset();
+
+    const Exit query = RunProgram(kCli, {"--dir", dir_.path(), "query", "mobile", "13000001234"});
+    EXPECT_EQ(query.status, 0);
+    EXPECT_EQ(query.out, test::ShownLines(kXiamenAnswer));
+    const Exit batch = RunProgram(
+        kCli, {"--dir", dir_.path(), "query", "mobile", "--format", "csv", "-"}, "13000001234\n");
+    EXPECT_EQ(batch.status, 0);
+
+    const Exit convert = RunProgram(kCli, {"--dir", dir_.path(), "convert"});
+    EXPECT_EQ(convert.status, 1);
+    EXPECT_EQ(convert.out, "");
+    EXPECT_EQ(convert.err, in_use_by_convert);
+    const Exit import = RunProgram(kCli, {"--dir", dir_.path(), "import", phone_dat});
+    EXPECT_EQ(import.status, 1);
+    EXPECT_NE(import.err.find("软件目录下的“address.dat”数据库正被另一个程序使用"),
+              std::string::npos)
+        << import.err;
+    EXPECT_EQ(test::ReadFile(database), before);
+  }
+
+  // Closed, the window lets them write.
+  window.Release();
+  const Exit convert = RunProgram(kCli, {"--dir", dir_.path(), "convert"});
+  EXPECT_EQ(convert.status, 0) << convert.err;
 }
 
 TEST_F(CliProcessTest, LooksBesideItselfWithoutDir) {

@@ -27,6 +27,7 @@
 #include "core/convert/converter.h"
 #include "core/file/data_file.h"
 #include "core/file/file_names.h"
+#include "core/file/window_lock.h"
 #include "core/query/query.h"
 #include "tests/support/test_database.h"
 #include "tests/ui/ui_test_support.h"
@@ -274,8 +275,12 @@ void MainWindowTest::missingDatabase() {
 void MainWindowTest::secondCopyRefused() {
   const std::string path = dir_->File(guishudi::files::kDatabase);
   guishudi::test::WriteFile(path, guishudi::test::SmallDatabase());
-  // The first copy of the program holds the database.
-  const guishudi::DataFile first_copy = guishudi::DataFile::Open(path);
+  // The first copy of the program holds its lock, and the database as
+  // every reader does.
+  guishudi::WindowLock first_window;
+  QVERIFY(first_window.HoldAsWindow(dir_->path()).ok());
+  const guishudi::DataFile first_copy =
+      guishudi::DataFile::Open(path, guishudi::DataFile::Lock::kShared);
   QVERIFY(first_copy.Usable());
 
   OpenWindow(/*with_database=*/false);
@@ -296,7 +301,9 @@ void MainWindowTest::startUpClearsAKilledConversion() {
 
   OpenWindow();
 
-  QCOMPARE(dir_->Entries(), std::set<std::string>{std::string(guishudi::files::kDatabase)});
+  // Beside the database, only the running window's lock.
+  QCOMPARE(dir_->Entries(), (std::set<std::string>{std::string(guishudi::files::kDatabase),
+                                                   std::string(guishudi::files::kWindowLock)}));
   QVERIFY(presenter_.shown().empty());
   RunQuery(0, kMobileNumber, true);
   QVERIFY(!Find<QPlainTextEdit>("MeoOut")->toPlainText().isEmpty());

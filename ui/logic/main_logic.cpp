@@ -93,7 +93,15 @@ void MainLogic::FormCreate() {
   if (const std::optional<std::string> dir = resolve_app_dir_()) {
     AppDir = *dir;
     RemoveConversionLeftovers(AppDir);
-    DataHandle = DataFile::Open(AppDir + std::string(files::kDatabase));
+    // A second window, or a writer at work, holds the directory: this copy
+    // runs without a database, told as one that found it held.
+    if (window_lock_.HoldAsWindow(AppDir).kind == FileError::Kind::kInUse) {
+      ShowCoreNotice(DatabaseInUseNotice());
+      return;
+    }
+    // Shared, as every reader holds it: the command line and the library
+    // answer beside the window; the window's own lock keeps writers out.
+    DataHandle = DataFile::Open(AppDir + std::string(files::kDatabase), DataFile::Lock::kShared);
   }
   if (!DataHandle.Usable()) {
     // A database that is there but held by another program is not missing.
@@ -126,6 +134,7 @@ void MainLogic::BitBtn1Click() {
 
 void MainLogic::FormClose() {
   if (DataHandle.Usable()) DataHandle.Close();
+  window_lock_.Release();
 }
 
 void MainLogic::SpeedButton1Click() {

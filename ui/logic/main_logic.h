@@ -12,6 +12,7 @@
 
 #include "core/convert/converter.h"
 #include "core/file/data_file.h"
+#include "core/file/window_lock.h"
 #include "core/query/query.h"
 #include "ui/logic/main_view.h"
 
@@ -74,6 +75,9 @@ class MainLogic {
   AppDirResolver resolve_app_dir_;
   ConvertOptions convert_options_;
 
+  // Held from start-up to close: no second window, no other writer. Given
+  // back after the database, as it was taken before it.
+  WindowLock window_lock_;
   std::string AppDir;
   DataFile DataHandle;
 };

@@ -12,6 +12,7 @@
 
 #include "codec/encoding_rules.h"
 #include "core/file/file_names.h"
+#include "core/file/window_lock.h"
 #include "core/query/query.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
@@ -123,7 +124,7 @@ TEST_F(MainLogicTest, StartUp) {
       {"database there", true, true, false, {}},
       {"database missing", false, true, false, {kMissingDatabase}},
       {"no program directory", true, false, false, {kMissingDatabase}},
-      {"held by another copy",
+      {"held by a conversion",
        true,
        true,
        true,
@@ -243,6 +244,52 @@ TEST_F(MainLogicTest, ClosingGivesTheDatabaseBack) {
   view_.events.clear();
   Query(0, "13000001234");
   EXPECT_TRUE(view_.events.empty());
+}
+
+// The window reads as every reader does, beside the command line and the
+// library, but keeps a second window and every other writer out for as
+// long as it runs, with or without a database.
+TEST_F(MainLogicTest, ReadersShareTheDatabaseWhileTheWindowKeepsWritersOut) {
+  for (const bool with_database : {true, false}) {
+    SCOPED_TRACE(with_database ? "with a database" : "without one");
+    test::TempDir dir;
+    const std::string database = dir.File(files::kDatabase);
+    if (with_database) {
+      test::WriteFile(database, test::BuildDatabase({{Gbk("福建福州"), Gbk("全球通")}},
+                                                    {{Gbk("福建"), Gbk("福州"), 350000, 591}}));
+    }
+    FakeView view;
+    MainLogic window(view, [&] { return std::optional<std::string>(dir.path()); });
+    window.FormCreate();
+    EXPECT_EQ(view.events, with_database ? Events{} : Events{kMissingDatabase});
+
+    // A reader answers beside it.
+    EXPECT_EQ(DataFile::Open(database, DataFile::Lock::kShared).Usable(), with_database);
+    // A writer is refused: by the database's lock, and by the window's own
+    // where there is no database to lock.
+    EXPECT_FALSE(DataFile::Open(database, DataFile::Lock::kExclusive).Usable());
+    WindowLock writer;
+    EXPECT_EQ(writer.HoldAsWriter(dir.path()).kind, FileError::Kind::kInUse);
+    // A second window is told the database is in use, and runs without it.
+    FakeView second_view;
+    MainLogic second(second_view, [&] { return std::optional<std::string>(dir.path()); });
+    second.FormCreate();
+    EXPECT_EQ(second_view.events,
+              Events{"notice 软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！"});
+    second_view.events.clear();
+    second_view.input = std::string("13000001234");
+    second.BitBtn1Click();
+    EXPECT_TRUE(second_view.events.empty());
+    second.FormClose();
+    // Its closing gave back nothing of the first window's.
+    EXPECT_EQ(writer.HoldAsWriter(dir.path()).kind, FileError::Kind::kInUse);
+
+    // Once the window is closed, a writer may go on, and no lock file stays.
+    window.FormClose();
+    EXPECT_TRUE(writer.HoldAsWriter(dir.path()).ok());
+    writer.Release();
+    EXPECT_EQ(dir.Entries().count(std::string(files::kWindowLock)), 0U);
+  }
 }
 
 TEST_F(MainLogicTest, Conversion) {
