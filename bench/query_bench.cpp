@@ -129,7 +129,7 @@ void BM_AreaCodeSearch(benchmark::State& state) {
 std::string BaselineMobileLookup(const DataFile& db, std::string_view number) {
   const auto entry = format::PrefixEntry(ReadIntegerOr(number.substr(0, 7), 0));
   const PrefixLookup prefix = ReadPrefixText(db, entry.value_or(0));
-  std::string text = MobileHeader(number, prefix.text);
+  std::string text = MobileNumberLine(number) + MobilePlaceLines(prefix.text);
 
   const PlaceQuery query = PlaceQueryFromPlaceName(prefix.text.place_name.value_or(""), true);
   std::array<char, 4> word{};

@@ -10,7 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(core_rooms core/machine core/format core/file core/query core/convert)
-set(rooms codec ${core_rooms} ui/logic ui/win32 ui cli tools)
+set(rooms codec ${core_rooms} ui/logic ui/win32 ui cli tools lib)
 
 set(may_include_codec "")
 set(reached codec)
@@ -24,6 +24,7 @@ set(may_include_ui/win32 codec ${core_rooms} ui/logic)
 # cli/batch/ is part of the command line's library, and both ways is fine.
 set(may_include_cli codec ${core_rooms})
 set(may_include_tools codec ${core_rooms})
+set(may_include_lib codec ${core_rooms})
 
 # The room of a path of the tree, or "" for none of them.
 function(room_of path out)

@@ -1,7 +1,6 @@
 #include "handle.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -11,6 +10,7 @@
 #include "core/file/file_names.h"
 #include "core/format/address_format.h"
 #include "core/format/number_forms.h"
+#include "core/format/prefix_slots.h"
 #include "core/format/text.h"
 #include "core/query/address_reader.h"
 #include "core/query/extension_reader.h"
@@ -102,8 +102,7 @@ int guishudi_db::Mobile(std::string_view text, guishudi_answer& answer) {
     return GUISHUDI_NOT_A_NUMBER;
   }
   const std::string_view digits = form.digits;
-  std::int32_t prefix = 0;
-  std::from_chars(digits.data(), digits.data() + guishudi::format::kPrefixDigits, prefix);
+  const std::int32_t prefix = guishudi::format::PrefixOfDigits(digits);
   const PrefixEntry entry = tables_->OfPrefix(prefix);
   if (entry.place_id == 0) return WhyNoAnswer(prefix);
   digits.copy(answer.number, digits.size());
@@ -137,7 +136,7 @@ PrefixEntry guishudi_db::MobileEntry(std::int64_t number) const {
 }
 
 int guishudi_db::WhyNoAnswer(std::int32_t prefix) {
-  if (guishudi::QuerySession::LookPrefix(prefix).slot < 0) return GUISHUDI_NOT_FOUND;
+  if (!guishudi::format::PrefixSlot(prefix)) return GUISHUDI_NOT_FOUND;
   const std::lock_guard<std::mutex> lock(mutex_);
   const guishudi::PrefixRead read = guishudi::ReadMobilePrefix(file_, prefix);
   if (!read.status.ok()) return StatusOf(read.status);

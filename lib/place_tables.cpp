@@ -9,6 +9,7 @@
 #include "codec/gbk_codec.h"
 #include "core/format/address_extension.h"
 #include "core/format/address_format.h"
+#include "core/format/prefix_slots.h"
 #include "core/query/extension_reader.h"
 #include "core/query/place_fields.h"
 #include "core/query/query.h"
@@ -31,11 +32,11 @@ class PlaceTables::Maker {
  public:
   explicit Maker(PlaceTables& tables) : tables_(tables) {}
 
-  PrefixEntry EntryOf(const QuerySession::KeptMobile& found) {
-    if (found.place_key >= by_key_.size()) by_key_.resize(found.place_key + 1);
-    std::optional<PrefixEntry>& known = by_key_[found.place_key];
+  PrefixEntry EntryOf(const KeptMobile& found) {
+    if (found.key() >= by_key_.size()) by_key_.resize(found.key() + 1);
+    std::optional<PrefixEntry>& known = by_key_[found.key()];
     if (!known)
-      known = PrefixEntry{PlaceId(*found.place, *found.regions), CardTypeId(*found.place)};
+      known = PrefixEntry{PlaceId(found.place(), found.regions()), CardTypeId(found.place())};
     return *known;
   }
 
@@ -91,9 +92,7 @@ class PlaceTables::Maker {
   std::unordered_map<std::string, std::uint16_t> card_type_ids_;
 };
 
-std::size_t PlaceTables::SlotCount() {
-  return static_cast<std::size_t>(format::kCompletePrefixCount) + format::kExtensionPrefixCount;
-}
+std::size_t PlaceTables::SlotCount() { return static_cast<std::size_t>(format::kPrefixSlotCount); }
 
 std::unique_ptr<PlaceTables> PlaceTables::Make(const DataFile& db, bool strict) {
   std::unique_ptr<PlaceTables> tables(new PlaceTables);
@@ -101,15 +100,16 @@ std::unique_ptr<PlaceTables> PlaceTables::Make(const DataFile& db, bool strict) 
   Maker maker(*tables);
   QuerySession session(db, kMaxKeptBytes);
   session.KeepEveryPrefix(strict);
+  const KeptMobileDoor kept = session.KeptMobiles(strict);
 
   const ExtensionProbe probe = ProbeExtension(db);
   const bool extended = probe.status.ok() && probe.present;
   const auto each_block = [&](std::span<const format::MobileBlock> blocks) {
     for (const format::MobileBlock& block : blocks) {
       for (std::int32_t prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
-        const QuerySession::MobileLook look = QuerySession::LookPrefix(prefix);
-        QuerySession::KeptMobile found;
-        if (!session.FindKeptMobile(look, strict, found)) {
+        const MobileLook look = MobileLook::OfPrefix(prefix);
+        std::optional<KeptMobile> found = kept.Find(look);
+        if (!found) {
           // The pass stops at a text it cannot read; the prefixes after it
           // are asked one by one.
           char digits[format::kPrefixDigits + 1];
@@ -117,9 +117,10 @@ std::unique_ptr<PlaceTables> PlaceTables::Make(const DataFile& db, bool strict) 
           const QueryAnswer answer =
               session.Ask(QueryMode::kMobile, std::string_view(digits, end - digits), strict);
           if (answer.kind != QueryOutcome::Kind::kResult) continue;
-          if (!session.FindKeptMobile(look, strict, found)) throw std::bad_alloc();
+          found = kept.Find(look);
+          if (!found) throw std::bad_alloc();
         }
-        tables->entries_[static_cast<std::size_t>(look.slot)] = maker.EntryOf(found);
+        tables->entries_[static_cast<std::size_t>(look.slot)] = maker.EntryOf(*found);
       }
     }
   };
@@ -129,7 +130,7 @@ std::unique_ptr<PlaceTables> PlaceTables::Make(const DataFile& db, bool strict) 
 }
 
 PrefixEntry PlaceTables::OfPrefix(std::int32_t prefix) const {
-  return OfSlot(QuerySession::LookPrefix(prefix).slot);
+  return OfSlot(MobileLook::OfPrefix(prefix).slot);
 }
 
 }  // namespace guishudi::lib

@@ -36,7 +36,7 @@ class PlaceTables {
   // The entry of a prefix (seven digits); a place id of 0 for one of no
   // block or without an answer.
   [[nodiscard]] PrefixEntry OfPrefix(std::int32_t prefix) const;
-  // The same for a prefix whose slot (QuerySession::LookPrefix) is known;
+  // The same for a prefix whose slot (format::PrefixSlot) is known;
   // slot -1 is a prefix of no block.
   [[nodiscard]] PrefixEntry OfSlot(std::int32_t slot) const {
     return slot < 0 ? PrefixEntry{} : entries_[static_cast<std::size_t>(slot)];

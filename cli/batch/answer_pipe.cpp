@@ -41,12 +41,12 @@ void AnswerPipe::Add(std::optional<std::string_view> input, const QueryAnswer& a
   if (filling_.held_bytes() >= kMaxBlockBytes) Drain();
 }
 
-void AnswerPipe::AddNumber(std::string_view number, const QuerySession::KeptMobile& kept) {
+void AnswerPipe::AddNumber(std::string_view number, const KeptMobile& kept) {
   MakeRoom();
   filling_.AddNumber(number, kept);
 }
 
-void AnswerPipe::AddPlace(const QuerySession::KeptMobile& kept) {
+void AnswerPipe::AddPlace(const KeptMobile& kept) {
   MakeRoom();
   filling_.AddPlace(kept);
 }

@@ -44,10 +44,10 @@ class AnswerPipe {
   void Add(std::optional<std::string_view> input, const QueryAnswer& answer);
   // The answer to a line that is a number alone, its own input
   // (AnswerWriter::AnswerNumber): the mobile result of these kept parts.
-  void AddNumber(std::string_view number, const QuerySession::KeptMobile& kept);
+  void AddNumber(std::string_view number, const KeptMobile& kept);
   // No line: a place the session has just kept, whose rendering the
   // writer makes now (AnswerWriter::Prepare), before any answer needs it.
-  void AddPlace(const QuerySession::KeptMobile& kept);
+  void AddPlace(const KeptMobile& kept);
   // The same for a line that could not be asked, and why.
   void AddError(std::optional<std::string_view> input, std::string_view why);
 

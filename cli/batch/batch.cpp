@@ -48,6 +48,7 @@ class LineAsker {
       : options_(options),
         db_(db),
         session_(session),
+        kept_(session.KeptMobiles(options.strict)),
         pipe_(pipe),
         decoder_(codec_),
         // A file held in memory cannot change under the batch, so that an
@@ -84,12 +85,12 @@ class LineAsker {
   struct WaitingNumber {
     std::array<char, kNationalDigits> digits;
     std::uint8_t size;
-    QuerySession::MobileLook look;
+    MobileLook look;
   };
 
   void Wait(std::string_view number, std::int32_t prefix) {
-    const QuerySession::MobileLook look = QuerySession::LookPrefix(prefix);
-    session_.PrefetchMobile(look, options_.strict);
+    const MobileLook look = MobileLook::OfPrefix(prefix);
+    kept_.Prefetch(look, KeptMobileDoor::Ahead::kWhereKept);
     if (waiting_count_ == kWaiting) AnswerOldest();
     WaitingNumber& waiting = waiting_[(waiting_first_ + waiting_count_) % kWaiting];
     std::copy(number.begin(), number.end(), waiting.digits.begin());
@@ -99,15 +100,15 @@ class LineAsker {
     if (waiting_count_ > kWaiting / 2) {
       const WaitingNumber& half_way =
           waiting_[(waiting_first_ + waiting_count_ - 1 - kWaiting / 2) % kWaiting];
-      session_.PrefetchKeptMobile(half_way.look, options_.strict);
+      kept_.Prefetch(half_way.look, KeptMobileDoor::Ahead::kPlace);
     }
   }
 
   void AnswerOldest() {
     const WaitingNumber& waiting = waiting_[waiting_first_];
     const std::string_view number(waiting.digits.data(), waiting.size);
-    if (session_.FindKeptMobile(waiting.look, options_.strict, kept_)) {
-      pipe_.AddNumber(number, kept_);
+    if (const std::optional<KeptMobile> kept = kept_.Find(waiting.look)) {
+      pipe_.AddNumber(number, *kept);
     } else {
       AskLine(number);
     }
@@ -190,6 +191,7 @@ class LineAsker {
   const Options& options_;
   const DataFile& db_;
   QuerySession& session_;
+  const KeptMobileDoor kept_;  // the session's places, for the numbers alone
   AnswerPipe& pipe_;
   GbkCodec codec_;
   GbkDecoder decoder_;
@@ -201,7 +203,6 @@ class LineAsker {
   std::array<WaitingNumber, kWaiting> waiting_{};  // from waiting_first_ on, around
   std::size_t waiting_first_ = 0;
   std::size_t waiting_count_ = 0;
-  QuerySession::KeptMobile kept_;  // what the session keeps for the number answered
 };
 
 }  // namespace
@@ -240,7 +241,7 @@ int Answer(const Options& options, DataFile& db, const Io& io, std::size_t max_i
 
   // The places the pass keeps are made ready for writing as they come, by
   // the writing thread, which has nothing else to do meanwhile.
-  const auto make_ready = [&pipe](const QuerySession::KeptMobile& kept) { pipe.AddPlace(kept); };
+  const auto make_ready = [&pipe](const KeptMobile& kept) { pipe.AddPlace(kept); };
   // Read from a file instead, the pass would cost a read per prefix.
   bool every_prefix_due = options.mode == QueryMode::kMobile && db.InMemory();
   // The pass makes megabytes of small things: they come in large pages.

@@ -13,8 +13,9 @@
 //     (KeptRenderings, kept_renderings.h) into OutputBuffer (output.h).
 // A line that is a number alone, on a database held in memory, goes a
 // shorter way: LineAsker holds it a few lines while memory brings what the
-// session keeps for its prefix (QuerySession::LookMobile, FindKeptMobile;
-// a long input has every prefix looked up first, KeepEveryPrefix), then
+// session keeps for its prefix (the door of QuerySession::KeptMobiles,
+// core/query/kept_places.h: Prefetch, then Find; a long input has every
+// prefix looked up first, KeepEveryPrefix), then
 // AnswerPipe::AddNumber hands on the kept parts and AnswerWriter::
 // AnswerNumber writes the kept rendering around the number. A prefix the
 // session does not keep goes the long way.

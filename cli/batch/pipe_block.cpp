@@ -30,15 +30,15 @@ std::uint32_t PipeBlock::AddText(std::string_view text) {
   return at;
 }
 
-PipeBlock::Line& PipeBlock::NewLine(LineKind kind, const QuerySession::KeptMobile* kept) {
+PipeBlock::Line& PipeBlock::NewLine(LineKind kind, const KeptMobile* kept) {
   PrefetchAhead();
   Line& line = lines_.emplace_back();
   line.kind = kind;
   if (kept != nullptr) {
-    line.place = kept->place;
-    line.regions = kept->regions;
-    line.place_key = kept->place_key;
-    line.prefix = kept->prefix;
+    line.place = &kept->place();
+    line.regions = &kept->regions();
+    line.place_key = kept->key();
+    line.prefix = kept->prefix();
   }
   return line;
 }
@@ -55,9 +55,9 @@ PipeBlock::Other& PipeBlock::NewOther(LineKind kind, std::optional<std::string_v
   return other;
 }
 
-void PipeBlock::AddPlace(const QuerySession::KeptMobile& kept) { NewLine(LineKind::kPlace, &kept); }
+void PipeBlock::AddPlace(const KeptMobile& kept) { NewLine(LineKind::kPlace, &kept); }
 
-void PipeBlock::AddNumber(std::string_view number, const QuerySession::KeptMobile& kept) {
+void PipeBlock::AddNumber(std::string_view number, const KeptMobile& kept) {
   Line& line = NewLine(LineKind::kNumber, &kept);
   line.number_size = static_cast<std::uint8_t>(number.size());
   line.text_at = AddText(number);

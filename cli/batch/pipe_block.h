@@ -28,8 +28,8 @@ class PipeBlock {
   };
 
   // The next line, as AnswerPipe's members of the same names take it.
-  void AddPlace(const QuerySession::KeptMobile& kept);
-  void AddNumber(std::string_view number, const QuerySession::KeptMobile& kept);
+  void AddPlace(const KeptMobile& kept);
+  void AddNumber(std::string_view number, const KeptMobile& kept);
   void Add(std::optional<std::string_view> input, const QueryAnswer& answer);
   void AddError(std::optional<std::string_view> input, std::string_view why);
 
@@ -101,7 +101,7 @@ class PipeBlock {
   // A line at most holds parts beside it.
   static_assert(sizeof(Line) + sizeof(Other) + sizeof(HeldParts) <= BatchBudget::kPipeLineBytes);
 
-  Line& NewLine(LineKind kind, const QuerySession::KeptMobile* kept);
+  Line& NewLine(LineKind kind, const KeptMobile* kept);
   Other& NewOther(LineKind kind, std::optional<std::string_view> input);
   std::uint32_t AddText(std::string_view text);
   void UnpackAnswer(const Line& line, QueryAnswer& answer) const;

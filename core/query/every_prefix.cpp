@@ -104,8 +104,7 @@ void KeepEveryPrefix(const DataFile& db, KeptPlaces& kept, bool strict, const Lo
     if (!found.status.ok() || found.place_owner || found.regions.owner) return;
     if (record != 0 && found.place_id != 0) record_places.Add(record, found.place_id);
     if (told && kept.count() > places_before) {
-      KeptMobile made;
-      if (kept.Find({*prefix, slot}, strict, made)) told(made);
+      if (const std::optional<KeptMobile> made = kept.Find({*prefix, slot}, strict)) told(*made);
     }
   }
 }

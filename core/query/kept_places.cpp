@@ -133,17 +133,23 @@ const std::uint32_t* KeptPlaces::IdPlace(MobileLook look, bool strict) const {
   return &ids[static_cast<std::size_t>(look.slot)];
 }
 
-bool KeptPlaces::Find(MobileLook look, bool strict, KeptMobile& found) const {
+std::optional<KeptMobile> KeptPlaces::Find(MobileLook look, bool strict) const {
   const std::uint32_t* kept_id = IdPlace(look, strict);
-  if (kept_id == nullptr || *kept_id == 0) return false;
+  if (kept_id == nullptr || *kept_id == 0) return std::nullopt;
   const std::uint32_t id = *kept_id;
   const Entry& kept = places_[id - 1];
-  if (!kept.status.ok()) return false;
-  found.place = kept.place.get();
-  found.regions = kept.regions;
-  found.place_key = id;
-  found.prefix = look.prefix;
-  return true;
+  if (!kept.status.ok()) return std::nullopt;
+  return KeptMobile(*kept.place, *kept.regions, id, look.prefix);
+}
+
+QueryAnswer KeptMobile::Answer(std::string_view number) const {
+  QueryAnswer answer;
+  answer.kind = QueryOutcome::Kind::kResult;
+  answer.number = number;
+  answer.prefix = prefix_;
+  answer.place = SessionRef<MobilePlace>::Kept(*place_, key_);
+  answer.regions = SessionRef<RegionSearch>::Kept(*regions_);
+  return answer;
 }
 
 void KeptPlaces::PrefetchId(MobileLook look, bool strict) const {

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/file/data_file.h"
 #include "core/format/prefix_slots.h"
 #include "core/machine/counted_memory.h"
 #include "core/machine/large_memory.h"
@@ -22,22 +24,50 @@
 
 namespace guishudi {
 
-// What a place kept is answered with: the place, its regions (kept too)
-// and its key (counted from 1). REQUIRES: looked at only while the session
-// that keeps it lives.
-struct KeptMobile {
-  const MobilePlace* place = nullptr;
-  const RegionSearch* regions = nullptr;
-  std::uint32_t place_key = 0;
-  std::int32_t prefix = 0;
-};
-
 // A number as the door looks it up: its prefix and the prefix's slot
 // (-1: no block holds the prefix), found once for a Find and the
 // Prefetches before it.
 struct MobileLook {
   std::int32_t prefix = 0;
   std::int32_t slot = -1;
+
+  [[nodiscard]] static MobileLook OfPrefix(std::int32_t prefix) {
+    return {prefix, format::PrefixSlot(prefix).value_or(-1)};
+  }
+  // REQUIRES: number starts with format::kPrefixDigits ASCII digits.
+  [[nodiscard]] static MobileLook OfDigits(std::string_view number) {
+    return OfPrefix(format::PrefixOfDigits(number));
+  }
+};
+
+// A place a session keeps, found for a prefix, with its regions: what the
+// mobile lookup of any number of that prefix answers. A handle to what the
+// session keeps, valid as long as the session lives; later queries never
+// change what it reads.
+class KeptMobile {
+ public:
+  [[nodiscard]] const MobilePlace& place() const { return *place_; }
+  [[nodiscard]] const RegionSearch& regions() const { return *regions_; }
+  // The place's key, counted from 1: every answer of the session from the
+  // same place has it (SessionRef::key).
+  [[nodiscard]] std::uint32_t key() const { return key_; }
+  // The prefix it was found for.
+  [[nodiscard]] std::int32_t prefix() const { return prefix_; }
+
+  // The answer Ask gives for number, a mobile number of that prefix, its
+  // parts kept by the session. number is not copied.
+  [[nodiscard]] QueryAnswer Answer(std::string_view number) const;
+
+ private:
+  friend class KeptPlaces;
+  KeptMobile(const MobilePlace& place, const RegionSearch& regions, std::uint32_t key,
+             std::int32_t prefix)
+      : place_(&place), regions_(&regions), key_(key), prefix_(prefix) {}
+
+  const MobilePlace* place_;
+  const RegionSearch* regions_;
+  std::uint32_t key_;
+  std::int32_t prefix_;
 };
 
 // The kept places, for both ways of matching (loose, strict), in the
@@ -76,12 +106,11 @@ class KeptPlaces {
   [[nodiscard]] const Entry& At(std::uint32_t id) const { return places_[id - 1]; }
   [[nodiscard]] std::size_t count() const { return places_.size(); }
 
-  // The door: the place kept for the look's slot, with its regions found,
-  // and no read; false when there is none yet.
-  [[nodiscard]] bool Find(MobileLook look, bool strict, KeptMobile& found) const;
-  // Asks memory for what Find looks at, in two steps, as the second needs
-  // what the first brings: where the id of the slot's place is kept, then,
-  // some moments after, the place kept there.
+  // The place kept for the look's slot, with its regions found, and no
+  // read; nothing when there is none yet.
+  [[nodiscard]] std::optional<KeptMobile> Find(MobileLook look, bool strict) const;
+  // Asks memory for where the id of the look's place is kept, and for the
+  // place kept there (KeptMobileDoor::Prefetch).
   void PrefetchId(MobileLook look, bool strict) const;
   void PrefetchPlace(MobileLook look, bool strict) const;
 
@@ -127,6 +156,45 @@ class KeptPlaces {
   std::pmr::vector<std::uint32_t> key_ends_;
   std::pmr::vector<Entry> places_;
   std::string key_;  // the key being looked for
+};
+
+// The door a front end answers most of a long run's numbers through: the
+// places a session keeps for one way of matching, found by a number's
+// look with no read. Two steps of memory stand between a look and its
+// place, each of which may be asked for ahead, some numbers before the
+// Find, so that the Find need not wait for either: where the id of the
+// slot's place is kept (kWhereKept), then, once that has come, the place
+// kept there (kPlace). Valid as long as the session; it sees what the
+// session keeps later, too.
+class KeptMobileDoor {
+ public:
+  enum class Ahead { kWhereKept, kPlace };
+
+  KeptMobileDoor(const DataFile& db, const KeptPlaces& places, bool strict)
+      : db_(&db), places_(&places), strict_(strict) {}
+
+  // Only a request of memory: nothing changes, and a look of no place is
+  // fine.
+  void Prefetch(MobileLook look, Ahead ahead) const {
+    if (ahead == Ahead::kWhereKept) {
+      places_->PrefetchId(look, strict_);
+    } else {
+      places_->PrefetchPlace(look, strict_);
+    }
+  }
+
+  // What the session keeps for the look's prefix, when it keeps its place
+  // and found its regions; nothing otherwise (Ask then finds it), and
+  // nothing on a database that is not usable.
+  [[nodiscard]] std::optional<KeptMobile> Find(MobileLook look) const {
+    if (!db_->Usable()) return std::nullopt;
+    return places_->Find(look, strict_);
+  }
+
+ private:
+  const DataFile* db_;
+  const KeptPlaces* places_;
+  bool strict_;
 };
 
 }  // namespace guishudi

@@ -67,10 +67,6 @@ QueryOutcome QueryAnswer::Outcome() const {
   return QueryOutcome::Result(std::move(text));
 }
 
-std::string MobileHeader(std::string_view number, const format::PrefixText& text) {
-  return MobileNumberLine(number) + MobilePlaceLines(text);
-}
-
 NumberLineParts MobileNumberLineParts() { return {gbk::kMobileHeader, "\r\n"}; }
 
 std::string MobileNumberLine(std::string_view number) {

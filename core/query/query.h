@@ -126,11 +126,10 @@ struct QueryAnswer {
   [[nodiscard]] QueryOutcome Outcome() const;
 };
 
-// The lines a mobile lookup's result starts with: the number as typed
-// (trimmed), its place and its card type ("未知" for either when unknown),
-// then an empty line. The regions of the place follow. The same as
-// MobileNumberLine followed by MobilePlaceLines.
-[[nodiscard]] std::string MobileHeader(std::string_view number, const format::PrefixText& text);
+// The lines a mobile lookup's result starts with: MobileNumberLine, the
+// number as typed (trimmed), then MobilePlaceLines, its place and its card
+// type ("未知" for either when unknown) and an empty line. The regions of
+// the place follow.
 [[nodiscard]] std::string MobileNumberLine(std::string_view number);
 
 // MobileNumberLine(number) is before + number + after: a front end that

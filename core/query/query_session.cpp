@@ -32,7 +32,9 @@ namespace guishudi {
 // answered and not kept; nothing kept changes half-way.
 class QuerySession::Regions {
  public:
-  Regions(const DataFile& db, std::size_t max_kept_bytes) : db_(db), memory_(max_kept_bytes) {}
+  Regions(const DataFile& db, std::size_t max_kept_bytes)
+      : db_(db), own_memory_(std::in_place, max_kept_bytes), memory_(*own_memory_) {}
+  Regions(const DataFile& db, CountedMemory& memory) : db_(db), memory_(memory) {}
 
   Found Place(const PlaceQuery& query) {
     // Both names, each with its length in front, and the strict flag.
@@ -88,14 +90,11 @@ class QuerySession::Regions {
 
   [[nodiscard]] const KeptPlaces& places_kept() const { return places_kept_; }
 
-  void KeepEveryPrefix(bool strict,
-                       const std::function<void(const QuerySession::KeptMobile&)>& kept) {
+  void KeepEveryPrefix(bool strict, const std::function<void(const KeptMobile&)>& kept) {
     guishudi::KeepEveryPrefix(
         db_, places_kept_, strict,
         [&](std::int32_t slot, std::int32_t prefix) { return Mobile(slot, prefix, strict); }, kept);
   }
-
-  [[nodiscard]] std::size_t kept_bytes() const { return memory_.used(); }
 
  private:
   // A kept place found without a look at the place or its search: the
@@ -149,7 +148,8 @@ class QuerySession::Regions {
   using KeptSearches = std::pmr::unordered_map<Key, RegionSearch>;
 
   const DataFile& db_;
-  CountedMemory memory_;  // what is kept below; declared first, given back last
+  std::optional<CountedMemory> own_memory_;  // when the session was given none
+  CountedMemory& memory_;                    // what is kept below; declared first, given back last
   bool section_looked_at_ = false;
   std::optional<RegionSection> section_;
   ProvinceIndex index_{&memory_};  // of section_
@@ -162,47 +162,12 @@ class QuerySession::Regions {
 
 QuerySession::QuerySession(const DataFile& db, std::size_t max_kept_bytes)
     : db_(db), regions_(std::make_unique<Regions>(db, max_kept_bytes)) {}
+QuerySession::QuerySession(const DataFile& db, CountedMemory& kept)
+    : db_(db), regions_(std::make_unique<Regions>(db, kept)) {}
 QuerySession::~QuerySession() = default;
-
-QueryOutcome QuerySession::Run(QueryMode mode, std::string_view input, bool strict) {
-  return Ask(mode, input, strict).Outcome();
-}
 
 QueryAnswer QuerySession::Ask(QueryMode mode, std::string_view input, bool strict) {
   return AnswerQuery(db_, *regions_, mode, input, strict);
-}
-
-std::optional<QueryAnswer> QuerySession::KeptMobileAnswer(std::string_view number,
-                                                          bool strict) const {
-  KeptMobile found;
-  if (!FindKeptMobile(LookMobile(number), strict, found)) return std::nullopt;
-  QueryAnswer answer;
-  answer.kind = QueryOutcome::Kind::kResult;
-  answer.number = number;
-  answer.prefix = found.prefix;
-  answer.place = SessionRef<MobilePlace>::Kept(*found.place, found.place_key);
-  answer.regions = SessionRef<RegionSearch>::Kept(*found.regions);
-  return answer;
-}
-
-QuerySession::MobileLook QuerySession::LookMobile(std::string_view number) {
-  return LookPrefix(format::PrefixOfDigits(number));
-}
-
-QuerySession::MobileLook QuerySession::LookPrefix(std::int32_t prefix) {
-  return {prefix, format::PrefixSlot(prefix).value_or(-1)};
-}
-
-bool QuerySession::FindKeptMobile(MobileLook look, bool strict, KeptMobile& found) const {
-  return db_.Usable() && regions_->places_kept().Find(look, strict, found);
-}
-
-void QuerySession::PrefetchMobile(MobileLook look, bool strict) const {
-  regions_->places_kept().PrefetchId(look, strict);
-}
-
-void QuerySession::PrefetchKeptMobile(MobileLook look, bool strict) const {
-  regions_->places_kept().PrefetchPlace(look, strict);
 }
 
 QueryAnswer QuerySession::NotAMobileNumber() const {
@@ -216,6 +181,8 @@ void QuerySession::KeepEveryPrefix(bool strict,
   if (db_.Usable()) regions_->KeepEveryPrefix(strict, kept);
 }
 
-std::size_t QuerySession::KeptBytes() const { return regions_->kept_bytes(); }
+KeptMobileDoor QuerySession::KeptMobiles(bool strict) const {
+  return {db_, regions_->places_kept(), strict};
+}
 
 }  // namespace guishudi

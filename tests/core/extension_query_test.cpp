@@ -70,7 +70,7 @@ class ExtensionQueryTest : public ::testing::Test {
   QueryOutcome Run(QueryMode mode, const std::string& input) {
     const QueryOutcome outcome = RunQuery(db_, mode, input, /*strict=*/true);
     QuerySession session(db_);
-    const QueryOutcome batch = session.Run(mode, input, /*strict=*/true);
+    const QueryOutcome batch = session.Ask(mode, input, /*strict=*/true).Outcome();
     EXPECT_EQ(batch.kind, outcome.kind);
     EXPECT_EQ(batch.text, outcome.text);
     EXPECT_EQ(batch.notice, outcome.notice);

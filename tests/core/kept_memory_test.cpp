@@ -198,11 +198,12 @@ TEST_F(KeptMemoryTest, TheSessionCountsWhatItKeepsAsItWasAllocated) {
   std::size_t warm = 0;
   std::size_t all = 0;
   {
-    QuerySession session(db_);
+    CountedMemory kept(QuerySession::kDefaultMaxKeptBytes);
+    QuerySession session(db_, kept);
     for (const Ask& ask : WarmUp()) static_cast<void>(session.Ask(ask.mode, ask.input, ask.strict));
-    warm = session.KeptBytes();
+    warm = kept.used();
     for (const Ask& ask : Asks()) static_cast<void>(session.Ask(ask.mode, ask.input, ask.strict));
-    all = session.KeptBytes();
+    all = kept.used();
   }
   ASSERT_GT(all, warm + 4000) << "the questions keep some kilobytes";
   std::vector<std::size_t> bounds = {QuerySession::kDefaultMaxKeptBytes};
@@ -215,23 +216,24 @@ TEST_F(KeptMemoryTest, TheSessionCountsWhatItKeepsAsItWasAllocated) {
 
   for (const std::size_t bound : bounds) {
     SCOPED_TRACE(testing::Message() << "kept up to " << bound << " bytes");
-    QuerySession session(db_, bound);
+    CountedMemory kept(bound);
+    QuerySession session(db_, kept);
     for (const Ask& ask : WarmUp()) static_cast<void>(session.Ask(ask.mode, ask.input, ask.strict));
-    ASSERT_EQ(session.KeptBytes(), warm);
+    ASSERT_EQ(kept.used(), warm);
     for (const Ask& ask : Asks()) {
       SCOPED_TRACE(test::Readable(ask.input));
       const QueryOutcome single = RunQuery(db_, ask.mode, ask.input, ask.strict);
       const std::int64_t live_before = live_bytes;
-      const std::size_t kept_before = session.KeptBytes();
+      const std::size_t kept_before = kept.used();
       {
         // The outcome is the caller's: gone again before the count.
-        const QueryOutcome outcome = session.Run(ask.mode, ask.input, ask.strict);
+        const QueryOutcome outcome = session.Ask(ask.mode, ask.input, ask.strict).Outcome();
       }
-      const std::int64_t kept =
-          static_cast<std::int64_t>(session.KeptBytes()) - static_cast<std::int64_t>(kept_before);
-      EXPECT_EQ(live_bytes - live_before, kept);
-      EXPECT_LE(session.KeptBytes(), bound);
-      EXPECT_EQ(session.Run(ask.mode, ask.input, ask.strict).text, single.text);
+      const std::int64_t grown =
+          static_cast<std::int64_t>(kept.used()) - static_cast<std::int64_t>(kept_before);
+      EXPECT_EQ(live_bytes - live_before, grown);
+      EXPECT_LE(kept.used(), bound);
+      EXPECT_EQ(session.Ask(ask.mode, ask.input, ask.strict).Outcome().text, single.text);
     }
   }
 }
@@ -239,7 +241,8 @@ TEST_F(KeptMemoryTest, TheSessionCountsWhatItKeepsAsItWasAllocated) {
 // An answer that nothing keeps holds its parts itself, and says what they
 // take as allocated: what the batch's pipe counts while it holds them.
 TEST_F(KeptMemoryTest, AnAnswerSaysWhatItsHeldPartsTookAsAllocated) {
-  QuerySession session(db_, 0);
+  CountedMemory kept(0);
+  QuerySession session(db_, kept);
   for (const Ask& ask : WarmUp()) static_cast<void>(session.Ask(ask.mode, ask.input, ask.strict));
   for (const Ask& ask : Asks()) {
     SCOPED_TRACE(test::Readable(ask.input));
@@ -251,7 +254,7 @@ TEST_F(KeptMemoryTest, AnAnswerSaysWhatItsHeldPartsTookAsAllocated) {
     EXPECT_EQ(static_cast<bool>(answer.place), ask.mode == QueryMode::kMobile);
     EXPECT_EQ(held,
               static_cast<std::int64_t>(answer.place.held_bytes() + answer.regions.held_bytes()));
-    EXPECT_EQ(session.KeptBytes(), 0u);
+    EXPECT_EQ(kept.used(), 0u);
   }
 }
 

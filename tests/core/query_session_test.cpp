@@ -116,15 +116,17 @@ void ExpectSameAnswers(const std::string& image,
       const Ask& ask = asks[i];
       SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << ask.mode << ", \""
                                       << test::Readable(ask.input) << "\", strict " << ask.strict);
-      EXPECT_TRUE(Same(session.Run(QueryModeOfIndex(ask.mode), ask.input, ask.strict), singles[i]));
+      EXPECT_TRUE(Same(session.Ask(QueryModeOfIndex(ask.mode), ask.input, ask.strict).Outcome(),
+                       singles[i]));
       // A number of digits alone is also answered from what is kept, once
       // its place is: the same again, or nothing.
       const bool digits = ask.input.size() >= 7 && ask.input.size() <= kMaxInputSize &&
                           ask.input.find_first_not_of("0123456789") == std::string::npos;
       if (QueryModeOfIndex(ask.mode) != QueryMode::kMobile || !digits) continue;
-      const std::optional<QueryAnswer> kept = session.KeptMobileAnswer(ask.input, ask.strict);
+      const std::optional<KeptMobile> kept =
+          session.KeptMobiles(ask.strict).Find(MobileLook::OfDigits(ask.input));
       if (kept) {
-        EXPECT_TRUE(Same(kept->Outcome(), singles[i]));
+        EXPECT_TRUE(Same(kept->Answer(ask.input).Outcome(), singles[i]));
       }
       const bool keeps_all = max_kept_bytes == QuerySession::kDefaultMaxKeptBytes;
       if (keeps_all && singles[i].kind == QueryOutcome::Kind::kResult) {
@@ -153,9 +155,9 @@ TEST(QuerySessionTest, AnswersAsSingleQueriesDoOnceItKeepsNoMore) {
   test::WriteFile(dir.File("address.dat"), Database());
   const DataFile db = DataFile::Open(dir.File("address.dat"));
   QuerySession session(db, 0);
-  const QueryOutcome first = session.Run(QueryMode::kPlaceName, Gbk("福建"), true);
+  const QueryOutcome first = session.Ask(QueryMode::kPlaceName, Gbk("福建"), true).Outcome();
   const std::string text = first.text;
-  const QueryOutcome second = session.Run(QueryMode::kPlaceName, Gbk("北京"), true);
+  const QueryOutcome second = session.Ask(QueryMode::kPlaceName, Gbk("北京"), true).Outcome();
   EXPECT_EQ(first.text, text);
   EXPECT_NE(second.text, text);
 }
@@ -301,33 +303,35 @@ TEST(QuerySessionTest, KeepsWithinItsBoundAndAnswersPastIt) {
   test::WriteFile(dir.File("address.dat"),
                   test::BuildDatabase({{Gbk("福建福州"), Gbk("全球通")}}, regions));
   const DataFile db = DataFile::Open(dir.File("address.dat"));
-  QuerySession session(db);
+  CountedMemory kept(QuerySession::kDefaultMaxKeptBytes);
+  QuerySession session(db, kept);
 
   const auto ask = [&](int n) {
     const std::string word = Gbk("福建") + std::to_string(n);
     SCOPED_TRACE(n);
-    EXPECT_TRUE(Same(session.Run(QueryMode::kPlaceName, word, true),
+    EXPECT_TRUE(Same(session.Ask(QueryMode::kPlaceName, word, true).Outcome(),
                      RunQuery(db, QueryMode::kPlaceName, word, true)));
-    EXPECT_LE(session.KeptBytes(), QuerySession::kDefaultMaxKeptBytes);
+    EXPECT_LE(kept.used(), QuerySession::kDefaultMaxKeptBytes);
   };
   int asked = 0;
-  while (session.KeptBytes() + (std::size_t{1} << 20) < QuerySession::kDefaultMaxKeptBytes) {
+  while (kept.used() + (std::size_t{1} << 20) < QuerySession::kDefaultMaxKeptBytes) {
     ask(asked++);
   }
   for (int n = 0; n < 40; ++n) ask(asked++);  // past the bound
   ask(0);                                     // kept
   ask(asked - 1);                             // not kept
-  EXPECT_TRUE(Same(session.Run(QueryMode::kMobile, "13000001234", true),
+  EXPECT_TRUE(Same(session.Ask(QueryMode::kMobile, "13000001234", true).Outcome(),
                    RunQuery(db, QueryMode::kMobile, "13000001234", true)));
 }
 
 TEST(QuerySessionTest, GivesNothingOnADatabaseThatIsNotOpen) {
   const DataFile never_opened;
   QuerySession session(never_opened);
-  EXPECT_EQ(session.Run(QueryMode::kMobile, "13000001234", true).kind,
+  EXPECT_EQ(session.Ask(QueryMode::kMobile, "13000001234", true).Outcome().kind,
             QueryOutcome::Kind::kNothing);
-  EXPECT_EQ(session.Run(QueryMode::kPlaceName, Gbk("福建"), true).kind,
+  EXPECT_EQ(session.Ask(QueryMode::kPlaceName, Gbk("福建"), true).Outcome().kind,
             QueryOutcome::Kind::kNothing);
+  EXPECT_FALSE(session.KeptMobiles(true).Find(MobileLook::OfDigits("13000001234")));
 }
 
 }  // namespace

@@ -138,9 +138,9 @@ TEST_F(ReadErrorTest, ASessionReadsAgainAfterARefusedRead) {
     SCOPED_TRACE(ask.name);
     QuerySession session(db_);
     FailFromRead(0, EIO);
-    EXPECT_EQ(session.Run(ask.mode, ask.input, true).notice, ReadError("输入/输出错误"));
+    EXPECT_EQ(session.Ask(ask.mode, ask.input, true).Outcome().notice, ReadError("输入/输出错误"));
     FailFromRead(-1, 0);
-    const QueryOutcome again = session.Run(ask.mode, ask.input, true);
+    const QueryOutcome again = session.Ask(ask.mode, ask.input, true).Outcome();
     const QueryOutcome single = RunQuery(db_, ask.mode, ask.input, true);
     EXPECT_EQ(again.kind, QueryOutcome::Kind::kResult);
     EXPECT_TRUE(test::SameGbk(again.text, single.text));

@@ -85,17 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // what the last finds: a prefix of the plain index and one of the
   // extension.
   QuerySession session(db);
-  fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
-  fuzz::Check(fuzz::Same(session.Run(QueryMode::kMobile, "1300000", strict),
+  fuzz::Check(fuzz::Same(session.Ask(mode, text, strict).Outcome(), outcome));
+  fuzz::Check(fuzz::Same(session.Ask(QueryMode::kMobile, "1300000", strict).Outcome(),
                          RunQuery(db, QueryMode::kMobile, "1300000", strict)));
-  fuzz::Check(fuzz::Same(session.Run(QueryMode::kMobile, "1861234", strict),
+  fuzz::Check(fuzz::Same(session.Ask(QueryMode::kMobile, "1861234", strict).Outcome(),
                          RunQuery(db, QueryMode::kMobile, "1861234", strict)));
-  fuzz::Check(fuzz::Same(session.Run(mode, text, strict), outcome));
+  fuzz::Check(fuzz::Same(session.Ask(mode, text, strict).Outcome(), outcome));
 
   // The file read into memory, as a batch holds it: the same outcome again.
   fuzz::Check(db.ReadIntoMemory(std::size_t{1} << 24));
   fuzz::Check(fuzz::Same(RunQuery(db, mode, text, strict), outcome));
   QuerySession from_memory(db);
-  fuzz::Check(fuzz::Same(from_memory.Run(mode, text, strict), outcome));
+  fuzz::Check(fuzz::Same(from_memory.Ask(mode, text, strict).Outcome(), outcome));
   return 0;
 }
