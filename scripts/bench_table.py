@@ -166,8 +166,9 @@ if geo_batch:
 lib, lib_first, lib_many = medians("lib"), measured("lib_first"), measured("lib_many")
 csv_batch = measured("batch_csv")
 if lib:
+    one = lib.get("BM_LibMobile")
     rows.append(("C library: `guishudi_mobile` of a number as text, on a held handle",
-                 us(lib.get("BM_LibMobile")), "", "", ""))
+                 "—" if one is None else f"{one * 1000:.1f} ns", "", "", ""))
     many = lib.get("BM_LibMobileMany")
     if many is not None:
         per = many / LIB_MANY_COUNT  # µs
