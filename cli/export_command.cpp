@@ -6,6 +6,7 @@
 
 #include "cli/exchange.h"
 #include "cli/program_dir.h"
+#include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/database_export.h"
 #include "core/convert/stored_database.h"
@@ -16,6 +17,22 @@
 
 namespace guishudi::cli {
 namespace {
+
+// A GBK text of the database as the terminal shows it: UTF-8 where it
+// converts, its bytes in hexadecimal where it does not.
+std::string Shown(std::string_view gbk) {
+  const codec::Conversion utf8 = codec::GbkToUtf8(gbk);
+  if (utf8.ok()) return utf8.bytes;
+  std::string hex;
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  for (const char c : gbk) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += "\\x";
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
 
 std::string Describe(const ExportFault& fault) {
   switch (fault.kind) {
@@ -34,8 +51,15 @@ std::string Describe(const ExportFault& fault) {
     case ExportFault::Kind::kLooksLikeUtf8:
       return std::string(fault.file) + " would read as UTF-8, not as the GBK it is";
     case ExportFault::Kind::kNotGbk:
-      return "a text of prefix " + std::to_string(fault.prefix) +
-             " is not GBK, or has a '|' that would end its field";
+      return Fill(Tr("a text of prefix {1} is not GBK: \"{2}\""),
+                  {std::to_string(fault.prefix), Shown(fault.text)});
+    case ExportFault::Kind::kHasSeparator:
+      return Fill(Tr("the place of prefix {1} has a '|', which parts the fields of a phone.dat "
+                     "record: \"{2}\""),
+                  {std::to_string(fault.prefix), Shown(fault.text)});
+    case ExportFault::Kind::kHasZeroByte:
+      return Fill(Tr("the place of prefix {1} has a zero byte, which ends a phone.dat record"),
+                  {std::to_string(fault.prefix)});
   }
   return "it cannot be exported";
 }

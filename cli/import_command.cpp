@@ -84,13 +84,13 @@ std::string Describe(const ImportFault& fault) {
     case ImportFault::Kind::kNotInGbk:
       return where + ": " + codec::Describe(fault.error, fault.name, "its place");
     case ImportFault::Kind::kUnusableName:
-      return where +
-             " has a name with '*', a line break or another control character, which "
-             "a source line cannot hold: \"" +
+      return where + " has a name with '*' or a line break, which a source line cannot hold: \"" +
              fault.name + "\"";
     case ImportFault::Kind::kPlaceTooLong:
-      return where + " has a place too long for the 99 bytes a prefix text holds: \"" + fault.name +
-             "\"";
+      return where +
+             " has a place too long, with its card type, for the 99 bytes a prefix text "
+             "holds: \"" +
+             fault.name + "\"";
   }
   return where + " cannot be imported";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/convert/database_changes.h"
+#include "core/convert/place_names.h"
 #include "core/convert/source_encoding.h"
 #include "core/file/file_names.h"
 #include "core/format/address_extension.h"
@@ -90,6 +91,81 @@ bool LooksLikeUtf8(std::string_view text) {
   EncodingSniffer sniffer;
   sniffer.Feed(text);
   return sniffer.Result() != SourceEncoding::kGbk;
+}
+
+// The region a phone.dat record of a place names: of the regions the
+// place's strict mobile lookup lists, the first that names a city (重庆万州
+// is 重庆|万州, not the municipality's own record), else the first.
+std::optional<format::RegionView> RegionNamingCity(std::string_view place,
+                                                   std::string_view records) {
+  const PlaceMatcher matcher(PlaceQueryFromPlaceName(place, true));
+  std::optional<format::RegionView> first;
+  for (std::size_t at = 0; at + format::kRegionRecordSize <= records.size();
+       at += format::kRegionRecordSize) {
+    if (!matcher.Matches(records.data() + at)) continue;
+    const format::RegionView region = format::ViewRegionRecord(records.data() + at);
+    if (!region.city.empty()) return region;
+    if (!first) first = region;
+  }
+  return first;
+}
+
+// A text the layout carries: its fields are parted by '|' and its records
+// ended by a zero byte; anything else the import takes back as it was.
+ExportFault::Kind CarriedByPhoneDat(std::string_view utf8) {
+  if (utf8.find('|') != std::string_view::npos) return ExportFault::Kind::kHasSeparator;
+  if (utf8.find('\0') != std::string_view::npos) return ExportFault::Kind::kHasZeroByte;
+  return ExportFault::Kind::kNone;
+}
+
+struct PhoneDatRecord {
+  ExportFault::Kind fault = ExportFault::Kind::kNone;
+  std::string fields;  // "province|city|postcode|area code", UTF-8
+};
+
+// The record of a place (GBK; empty for a prefix with a card type only).
+// With a region, its names and numbers; a municipality's own record, whose
+// city is empty, names the municipality twice, as files of the field do.
+// Without one, the place split as the lookup splits it where the import
+// joins the two back into the same bytes, else the whole place as the
+// province: an import gives every such place back byte for byte.
+PhoneDatRecord RecordOfPlace(const std::string& place, std::string_view region_records,
+                             const codec::GbkCodec& codec) {
+  PhoneDatRecord record;
+  if (place.empty()) {
+    record.fields = "|||";
+    return record;
+  }
+  std::string province_gbk;
+  std::string city_gbk;
+  std::string postcode;
+  std::string area_code;
+  if (const std::optional<format::RegionView> region = RegionNamingCity(place, region_records)) {
+    province_gbk = region->province;
+    city_gbk = region->city.empty() ? region->province : region->city;
+    AppendPostcode(postcode, region->postcode);
+    AppendAreaCode(area_code, region->area_code);
+  } else {
+    const PlaceQuery split = PlaceQueryFromPlaceName(place, true);
+    const bool joins_back =
+        split.province.size() < place.size() && split.province + split.city == place &&
+        codec.GbkToUtf8(split.province).ok() && codec.GbkToUtf8(split.city).ok() &&
+        !(split.city == split.province && IsMunicipality(codec.GbkToUtf8(split.province).bytes));
+    province_gbk = joins_back ? split.province : place;
+    city_gbk = joins_back ? split.city : std::string();
+  }
+  const codec::Conversion province = codec.GbkToUtf8(province_gbk);
+  const codec::Conversion city = codec.GbkToUtf8(city_gbk);
+  if (!province.ok() || !city.ok()) {
+    record.fault = ExportFault::Kind::kNotGbk;
+    return record;
+  }
+  for (const std::string& name : {province.bytes, city.bytes}) {
+    record.fault = CarriedByPhoneDat(name);
+    if (record.fault != ExportFault::Kind::kNone) return record;
+  }
+  record.fields = province.bytes + "|" + city.bytes + "|" + postcode + "|" + area_code;
+  return record;
 }
 
 }  // namespace
@@ -177,21 +253,15 @@ ExportedSources ExportSources(const StoredDatabase& db) {
 ExportedPhoneDat ExportPhoneDat(const StoredDatabase& db, std::string_view version,
                                 const codec::GbkCodec& codec) {
   ExportedPhoneDat out;
-  FirstRegions regions(db.RegionRecords());
   std::vector<std::string> records;
   std::vector<phone_dat::Entry> entries;
   std::unordered_map<std::string, std::uint32_t> record_of_place;
   std::unordered_map<std::string, std::uint8_t> byte_of_type;
-  const auto utf8 = [&](std::string_view gbk, std::string& into) {
-    codec::Conversion c = codec.GbkToUtf8(gbk);
-    if (!c.ok()) return false;
-    into = std::move(c.bytes);
-    return into.find('|') == std::string::npos;
-  };
-  const auto fail = [&](std::int32_t prefix) {
+  const auto fail = [&](std::int32_t prefix, ExportFault::Kind kind, std::string_view text) {
     ExportedPhoneDat failed;
-    failed.fault.kind = ExportFault::Kind::kNotGbk;
+    failed.fault.kind = kind;
     failed.fault.prefix = prefix;
+    failed.fault.text = std::string(text);
     return failed;
   };
 
@@ -208,9 +278,11 @@ ExportedPhoneDat ExportPhoneDat(const StoredDatabase& db, std::string_view versi
     if (text.card_type) {
       auto found = byte_of_type.find(*text.card_type);
       if (found == byte_of_type.end()) {
-        std::string name;
-        if (!utf8(*text.card_type, name)) return fail(prefix);
-        found = byte_of_type.emplace(*text.card_type, phone_dat::CardTypeByte(name)).first;
+        // A name not among the eight has no byte: the file says unknown.
+        const codec::Conversion name = codec.GbkToUtf8(*text.card_type);
+        found = byte_of_type
+                    .emplace(*text.card_type, name.ok() ? phone_dat::CardTypeByte(name.bytes) : 0)
+                    .first;
       }
       type = found->second;
     }
@@ -218,23 +290,9 @@ ExportedPhoneDat ExportPhoneDat(const StoredDatabase& db, std::string_view versi
     const std::string place = text.place_name.value_or(std::string());
     auto found = record_of_place.find(place);
     if (found == record_of_place.end()) {
-      std::string province;
-      std::string city;
-      std::string postcode;
-      std::string area_code;
-      if (!place.empty()) {
-        if (const std::optional<format::RegionRecord>& region = regions.Of(place)) {
-          if (!utf8(region->province, province) || !utf8(region->city, city)) return fail(prefix);
-          AppendPostcode(postcode, region->postcode);
-          AppendAreaCode(area_code, region->area_code);
-        } else {
-          const PlaceQuery split = PlaceQueryFromPlaceName(place, true);
-          const bool whole = split.province == split.city;
-          if (!utf8(whole ? place : split.province, province)) return fail(prefix);
-          if (!whole && !utf8(split.city, city)) return fail(prefix);
-        }
-      }
-      records.push_back(province + "|" + city + "|" + postcode + "|" + area_code);
+      PhoneDatRecord record = RecordOfPlace(place, db.RegionRecords(), codec);
+      if (record.fault != ExportFault::Kind::kNone) return fail(prefix, record.fault, place);
+      records.push_back(std::move(record.fields));
       found = record_of_place.emplace(place, static_cast<std::uint32_t>(records.size() - 1)).first;
     }
     entries.push_back({static_cast<std::uint32_t>(prefix), found->second, type});

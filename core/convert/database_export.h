@@ -23,12 +23,15 @@ struct ExportFault {
     kRegion,         // region record `region` (0-based)
     kLooksLikeUtf8,  // a written source the converter would take for UTF-8
     kNotGbk,         // a text of `prefix` (or, 0, of a region) that is not GBK
+    kHasSeparator,   // a name of `prefix` holding the '|' that parts a record's fields
+    kHasZeroByte,    // a name of `prefix` holding the zero byte that ends a record
   };
 
   Kind kind = Kind::kNone;
   std::int32_t prefix = 0;
   std::int32_t region = 0;
   std::string_view file;  // for kLooksLikeUtf8: which source
+  std::string text;       // for the phone.dat layout: the place concerned, GBK
 
   [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
 };
@@ -54,11 +57,15 @@ struct ExportedPhoneDat {
 
 // The database in the phone.dat layout: every prefix with a place or a
 // card type, one record per distinct place. A record names the province
-// and city of the first region the place's strict mobile lookup lists,
-// with its postcode and area code; a place without one is split as the
-// lookup splits it, with both numbers empty; a prefix with a card type but
-// no place gets the record of no names, "|||". The card type is its byte,
-// 0 for a name not among the eight. REQUIRES: version has 4 bytes.
+// and city of the first region the place's strict mobile lookup lists
+// that names a city (重庆|万州), else of the first (a municipality's own,
+// written 北京|北京), with its postcode and area code; a place without one
+// is split as the lookup splits it where the import joins it back to the
+// same bytes, else written whole as the province, both numbers empty; a
+// prefix with a card type but no place gets the record of no names, "|||".
+// The card type is its byte, 0 for a name not among the eight. Only a
+// name the layout cannot hold (a '|', a zero byte, or not GBK) is refused.
+// REQUIRES: version has 4 bytes.
 [[nodiscard]] ExportedPhoneDat ExportPhoneDat(const StoredDatabase& db, std::string_view version,
                                               const codec::GbkCodec& codec);
 

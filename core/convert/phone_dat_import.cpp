@@ -19,12 +19,12 @@ constexpr std::uint32_t kLowestPrefix = 1300000;
 constexpr std::uint32_t kEndPrefix = 2000000;
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A name the sources can carry: a '*' would end its field, a line break its
-// line, and other control characters have no place in a place name.
+// A name the sources can carry: a '*' would end its field and a line break
+// its line. Any other byte (a tab among them) stands inside a line as it
+// does in a database, whose export writes it.
 bool UsableName(std::string_view name) {
   for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '*' || byte < 0x20 || byte == 0x7F) return false;
+    if (c == '*' || c == '\r' || c == '\n') return false;
   }
   return true;
 }
@@ -159,8 +159,6 @@ ImportedSources MakeImportedSources(const phone_dat::Reading& reading, const cod
   for (std::size_t i = 0; i < type_names.size(); ++i) {
     type_names[i] = codec.Utf8ToGbk(phone_dat::kCardTypeNames[i]).bytes;
   }
-  std::size_t longest_type = gbk::kUnknown.size();
-  for (const std::string& name : type_names) longest_type = std::max(longest_type, name.size());
   const auto type_of = [&](std::uint8_t type) -> std::string_view {
     if (type == 0 || type > type_names.size()) return gbk::kUnknown;
     return type_names[type - 1];
@@ -180,26 +178,31 @@ ImportedSources MakeImportedSources(const phone_dat::Reading& reading, const cod
     const auto prefix = static_cast<std::int32_t>(entry.prefix);
     ++sources.block_counts[static_cast<std::size_t>(prefix / 10000 - kFirstBlock)];
     std::optional<Place>& place = places[entry.record];
+    ImportFault fault;
     if (!place) {
       place.emplace();
-      ImportFault fault = MakePlace(reading.records[entry.record], codec, region_records, *place);
-      if (fault.ok()) {
-        // Checked with the longest type, so that no entry of the record
-        // can make its text too long, whichever it is.
-        const std::size_t stored = (place->gbk ? place->gbk->size() + 1 : 2) + longest_type;
-        if (stored > format::kMaxPrefixTextSize) fault.kind = ImportFault::Kind::kPlaceTooLong;
+      fault = MakePlace(reading.records[entry.record], codec, region_records, *place);
+    }
+    if (fault.ok()) {
+      // The text the converter stores for this entry: the place and its
+      // zero byte (two for an unknown one), then the type (a zero byte for
+      // an unknown one). Each entry is held to its own type, so a long
+      // place goes in with a short type.
+      const std::string_view type = type_of(entry.type);
+      const std::size_t stored =
+          (place->gbk ? place->gbk->size() + 1 : 2) + (type == gbk::kUnknown ? 1 : type.size());
+      if (stored > format::kMaxPrefixTextSize) fault.kind = ImportFault::Kind::kPlaceTooLong;
+    }
+    if (!fault.ok()) {
+      fault.record_offset = reading.records[entry.record].offset;
+      fault.prefix = entry.prefix;
+      if (fault.name.empty()) {
+        fault.name = std::string(reading.records[entry.record].province) + "|" +
+                     std::string(reading.records[entry.record].city);
       }
-      if (!fault.ok()) {
-        fault.record_offset = reading.records[entry.record].offset;
-        fault.prefix = entry.prefix;
-        if (fault.name.empty()) {
-          fault.name = std::string(reading.records[entry.record].province) + "|" +
-                       std::string(reading.records[entry.record].city);
-        }
-        ImportedSources refused;
-        refused.fault = std::move(fault);
-        return refused;
-      }
+      ImportedSources refused;
+      refused.fault = std::move(fault);
+      return refused;
     }
     if (const std::optional<std::int32_t> index = format::PrefixEntry(prefix)) {
       plain[static_cast<std::size_t>(*index)] = static_cast<std::int32_t>(i);

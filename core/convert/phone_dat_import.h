@@ -29,8 +29,8 @@ struct ImportFault {
   enum class Kind {
     kNone,
     kNotInGbk,      // a name with a character GBK lacks (error says which)
-    kUnusableName,  // a name holding '*', a line break or another control character
-    kPlaceTooLong,  // place and card type above the 99 bytes a prefix text holds
+    kUnusableName,  // a name holding '*' or a line break
+    kPlaceTooLong,  // place and card type of `prefix` above the 99 bytes a prefix text holds
   };
 
   Kind kind = Kind::kNone;

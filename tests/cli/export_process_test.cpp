@@ -221,7 +221,18 @@ TEST(ExportPhoneDatTest, AnIndependentReaderGetsTheDatabasesAnswers) {
     const std::string type = shown[2].substr(std::string("类型：").size());
     EXPECT_EQ(std::to_string(phone_dat::CardTypeByte(type.substr(0, type.size() - 1))), f[5]);
     if (shown[4].starts_with("1：")) {
-      EXPECT_EQ(shown[4], "1：" + f[1] + f[2] + " 邮编：" + f[3] + " 区号：" + f[4] + "\r");
+      // The record names one of the regions listed: the first that names a
+      // city, and a municipality's own record by the municipality twice.
+      const bool municipality =
+          f[1] == f[2] && (f[1] == "北京" || f[1] == "上海" || f[1] == "天津" || f[1] == "重庆");
+      const std::string names = municipality ? f[1] : f[1] + f[2];
+      const std::string region = names + " 邮编：" + f[3] + " 区号：" + f[4] + "\r";
+      bool listed = false;
+      for (std::size_t n = 4; n < shown.size(); ++n) {
+        const std::size_t colon = shown[n].find("：");
+        if (colon != std::string::npos && shown[n].substr(colon + 3) == region) listed = true;
+      }
+      EXPECT_TRUE(listed) << region << "\n" << test::Utf8(answer.text);
     } else {
       EXPECT_EQ(place, (f[1] + f[2]).empty() ? "未知\r" : f[1] + f[2] + "\r");
     }
