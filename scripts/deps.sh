@@ -9,8 +9,11 @@
 # output back in a test. iconv's GBK tables come with libc. gettext
 # compiles the command line's Chinese messages and checks that each has
 # its translation. help2man makes the manual pages from the programs'
-# --help. This list is what the Linux program needs to be built and run
-# (scripts/run).
+# --help. python3-dev builds the Python module over the C library; numpy
+# carries its columns and pandas its frames; dask and distributed run the
+# Dask example's test on a local cluster; libsqlite3-dev builds the SQLite
+# extension, which Debian's sqlite3 shell loads in its test. This list is
+# what the Linux program needs to be built and run (scripts/run).
 GUISHUDI_PACKAGES=(
   build-essential cmake pkg-config clang-format python3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,6 +21,8 @@ GUISHUDI_PACKAGES=(
   libphonenumber-dev libicu-dev
   fonts-noto-cjk qt6-translations-l10n gettext
   help2man
+  python3-dev python3-numpy python3-pandas python3-dask python3-distributed
+  sqlite3 libsqlite3-dev
 )
 
 # The Debian packages (scripts/package and its test): dpkg-deb and
