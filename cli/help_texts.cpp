@@ -1,25 +1,26 @@
 #include "cli/help_texts.h"
 
+#include <initializer_list>
+#include <span>
+
 #include "guishudi/version.h"
 
 namespace guishudi::cli {
 namespace {
 
-// Each command's usage lines, as UsageText lists them and its own help
-// begins.
-constexpr const char* kQueryUsage =
-    "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n"
-    "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format json|csv|text]\n"
-    "               [--encoding utf-8|gbk] [--column N] [--skip-header] -\n";
-constexpr const char* kConvertUsage = "  guishudi-cli [--dir DIR] [--raw] convert\n";
-constexpr const char* kImportUsage =
-    "  guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n";
-constexpr const char* kExportUsage =
-    "  guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n"
-    "  guishudi-cli [--dir DIR] export phone.dat FILE [--force]\n";
-constexpr const char* kHelpUsage =
-    "  guishudi-cli [COMMAND] --help\n"
-    "  guishudi-cli --version\n";
+// Each command's usage lines, in the GNU form help2man reads: the first
+// line of a command's own help begins "Usage: ", the others "  or:  ".
+constexpr const char* kQueryUsage[] = {
+    "guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n",
+    "guishudi-cli [--dir DIR] [--raw] query MODE [BATCH OPTION]... -\n"};
+constexpr const char* kConvertUsage[] = {"guishudi-cli [--dir DIR] [--raw] convert\n"};
+constexpr const char* kImportUsage[] = {
+    "guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n"};
+constexpr const char* kExportUsage[] = {
+    "guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n",
+    "guishudi-cli [--dir DIR] export phone.dat FILE [--force]\n"};
+constexpr const char* kHelpUsage[] = {"guishudi-cli [COMMAND] --help\n",
+                                      "guishudi-cli --version\n"};
 
 constexpr const char* kAbout =
     "Looks up where a mainland-China mobile number was issued and what kind of\n"
@@ -27,21 +28,24 @@ constexpr const char* kAbout =
     "place name, postcode or area code, in DIR/address.dat: the queries and the\n"
     "conversion of the window guishudi, from a terminal.\n";
 
+// The options' descriptions start at column 17; an option longer than that
+// stands on a line of its own.
 constexpr const char* kQueryHelp =
     "Query:\n"
-    "  MODE           mobile, place, postcode or areacode (the window's four modes)\n"
-    "  TEXT           the query as typed into the window (UTF-8; cut to 99 bytes in\n"
-    "                 GBK)\n"
-    "  -              as TEXT: answers each line of standard input, one answer per\n"
-    "                 line, in order; there a mobile number may be written as people\n"
-    "                 write it (+86 138-0013-8000)\n"
+    "  MODE is mobile, place, postcode or areacode (the window's four modes).\n"
+    "  TEXT is the query as typed into the window (UTF-8; cut to 99 bytes in\n"
+    "  GBK); - in its place answers each line of standard input, one answer per\n"
+    "  line, in order, where a mobile number may be written as people write it\n"
+    "  (+86 138-0013-8000). The options of a query (BATCH OPTION: all of them):\n"
+    "\n"
     "  --loose        place names need not match strictly (strict is the default)\n"
-    "  --format FORMAT  the answers as json (one object a line, a batch's default),\n"
+    "  --format FORMAT\n"
+    "                 the answers as json (one object a line, a batch's default),\n"
     "                 csv (a header, then one row a line) or text (the window's\n"
-    "                 text, an empty line between); for one TEXT too, its row as a\n"
-    "                 batch of that one line gives it\n"
-    "  --encoding ENCODING  csv in utf-8 (with a byte-order mark, the default) or\n"
-    "                 gbk\n"
+    "                 text, an empty line between); for one TEXT too, as a batch\n"
+    "                 of that one line answers it\n"
+    "  --encoding ENCODING\n"
+    "                 csv in utf-8 (with a byte-order mark, the default) or gbk\n"
     "  --column N     the query is field N (from 1) of each CSV or TSV line\n"
     "  --skip-header  the first line of input is a header: no query, no answer\n"
     "  --             ends the options: a TEXT that begins with '-' follows it\n";
@@ -50,36 +54,39 @@ constexpr const char* kConvertHelp =
     "Convert:\n"
     "  convert rebuilds DIR/address.dat from DIR/address.txt and\n"
     "  DIR/全国邮编与区号.txt, and from DIR/address_ext.txt when it is there (the\n"
-    "  optional third source: the numbers of 14x and 16x to 19x), as the window's\n"
-    "  转换数据库 button does. DIR must be one you may write to: where the\n"
-    "  program's own directory is not (a system install), give --dir a directory of\n"
-    "  yours with the sources in it (export sources writes them), or run it with\n"
-    "  the rights that directory needs.\n";
+    "  optional third source: the numbers of 14x and 16x to 19x), as the\n"
+    "  window's 转换数据库 button does. DIR must be one you may write to: where\n"
+    "  the program's own directory is not (a system install), give --dir a\n"
+    "  directory of yours with the sources in it (export sources writes them),\n"
+    "  or run it with the rights that directory needs.\n";
 
 constexpr const char* kImportHelp =
     "Import:\n"
     "  import reads FILE in the phone.dat layout, writes DIR/address.txt and\n"
     "  DIR/address_ext.txt from it and converts; the region file\n"
     "  DIR/全国邮编与区号.txt stays yours and must be there.\n"
+    "\n"
     "  --force        sources of yours that differ are kept: without --force the\n"
-    "                 import refuses and changes nothing, with it they are renamed\n"
-    "                 with a dated suffix\n"
+    "                 import refuses and changes nothing, with it they are\n"
+    "                 renamed with a dated suffix\n"
     "  --report FILE  writes the report to FILE as well\n";
 
 constexpr const char* kExportHelp =
     "Export:\n"
-    "  export sources writes the sources that convert back into DIR/address.dat,\n"
-    "  byte for byte, into OUTDIR; export phone.dat writes the database in the\n"
-    "  phone.dat layout. An exported file carries the licences of the data in it\n"
-    "  (the NOTICE file beside the program says which).\n"
+    "  export sources writes the sources that convert back into\n"
+    "  DIR/address.dat, byte for byte, into OUTDIR; export phone.dat writes the\n"
+    "  database in the phone.dat layout. An exported file carries the licences\n"
+    "  of the data in it (the NOTICE file beside the program says which).\n"
+    "\n"
     "  --force        replaces a file that is there (without it, none is)\n";
 
 constexpr const char* kCommonOptions =
     "Options of every command:\n"
-    "  --dir DIR      the directory of address.dat and of the sources that convert\n"
-    "                 reads (default: the directory of this program)\n"
-    "  --raw          TEXT, input lines and the answers are GBK bytes, unconverted\n"
-    "                 (a batch's JSON stays UTF-8; its CSV follows --encoding)\n"
+    "  --dir DIR      the directory of address.dat and of the sources that\n"
+    "                 convert reads (default: the directory of this program)\n"
+    "  --raw          TEXT, input lines and the answers are GBK bytes,\n"
+    "                 unconverted (a batch's JSON stays UTF-8; its CSV follows\n"
+    "                 --encoding)\n"
     "  -h, --help     this help; after a command, that command's alone\n"
     "  --version      the version and the licence\n";
 
@@ -92,21 +99,31 @@ constexpr const char* kExitStatus =
 
 constexpr const char* kMore =
     "Run 'guishudi-cli COMMAND --help' for one command alone. The manual page\n"
-    "guishudi-cli(1) holds this text; the README and cli/README.md of the sources\n"
-    "say more.\n";
+    "guishudi-cli(1) holds this text; the README and cli/README.md of the\n"
+    "sources say more.\n";
+
+// The usage lines of the given commands, the first after "Usage: ".
+std::string Usage(std::initializer_list<std::span<const char* const>> commands) {
+  std::string text;
+  for (const std::span<const char* const> lines : commands) {
+    for (const char* line : lines) {
+      text += text.empty() ? "Usage: " : "  or:  ";
+      text += line;
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
 std::string UsageText() {
-  return std::string("Usage:\n") + kQueryUsage + kConvertUsage + kImportUsage + kExportUsage +
-         kHelpUsage;
+  return Usage({kQueryUsage, kConvertUsage, kImportUsage, kExportUsage, kHelpUsage});
 }
 
 std::string HelpText(HelpTopic topic) {
   // A command's help: its usage, what it does, the options it shares.
-  const auto one = [](const char* usage, const char* help) {
-    return std::string("Usage:\n") + usage + "\n" + help + "\n" + kCommonOptions + "\n" +
-           kExitStatus;
+  const auto one = [](std::span<const char* const> usage, const char* help) {
+    return Usage({usage}) + "\n" + help + "\n" + kCommonOptions + "\n" + kExitStatus;
   };
   switch (topic) {
     case HelpTopic::kQuery:

@@ -26,11 +26,12 @@ GUISHUDI_PACKAGES=(
 )
 
 # The Debian packages (scripts/package and its test): dpkg-deb and
-# dpkg-shlibdeps build them and find their dependencies, fakeroot gives their
-# files root as owner, lintian checks them, bash-completion tells where the
-# completion goes.
+# dpkg-shlibdeps build them and find their dependencies, lintian checks
+# them; the test reads the installed manual pages with man-db, completes
+# with bash-completion, and starts the installed window on Xvfb, where
+# xdotool finds it.
 GUISHUDI_PACKAGING_PACKAGES=(
-  dpkg-dev fakeroot lintian bash-completion
+  dpkg-dev lintian man-db bash-completion xvfb xdotool
 )
 
 # Windows (scripts/windows and the Windows half of scripts/test): the

@@ -150,7 +150,7 @@ TEST_F(CliProcessTest, AnswersNoticesAndRefusals) {
        {"query", "areacode", "-5"},
        2,
        "",
-       "guishudi-cli: unknown option '-5' (put -- before a TEXT that begins with '-')\nUsage:\n",
+       "guishudi-cli: unknown option '-5' (put -- before a TEXT that begins with '-')\nUsage: ",
        true},
       {"unknown mode", {"query", "phone", "1"}, 2, "", "guishudi-cli: unknown MODE 'phone'", true},
   };
@@ -412,7 +412,7 @@ TEST(CliConvertTest, RebuildsTheDatabaseThenAnswersFromIt) {
 TEST(CliHelpTest, HelpGoesToStandardOutput) {
   const Exit run = RunProgram(kCli, {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.substr(0, 7), "Usage:\n");
+  EXPECT_EQ(run.out.substr(0, 20), "Usage: guishudi-cli ");
   EXPECT_NE(run.out.find("Exit status"), std::string::npos);
   // The convert line names the optional third source.
   const std::size_t convert = run.out.find("\n  convert rebuilds");
@@ -426,25 +426,25 @@ TEST(CliHelpTest, HelpGoesToStandardOutput) {
 TEST(CliHelpTest, EachCommandHasItsOwnHelp) {
   struct Case {
     std::vector<std::string> args;
-    std::string usage;               // the first line after "Usage:"
+    std::string usage;               // the first line, after "Usage: "
     std::vector<std::string> has;    // options it must explain
     std::vector<std::string> lacks;  // another command's, which it must not
   };
   const Case cases[] = {
       {{"query", "--help"},
-       "  guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n",
+       "guishudi-cli [--dir DIR] [--raw] query MODE [--loose] [--format F] TEXT\n",
        {"--loose", "--format", "--column", "--skip-header", "--dir", "Exit status"},
        {"--report", "Import:"}},
       {{"convert", "-h"},
-       "  guishudi-cli [--dir DIR] [--raw] convert\n",
+       "guishudi-cli [--dir DIR] [--raw] convert\n",
        {"address_ext.txt", "--dir"},
        {"--loose", "--report"}},
       {{"import", "x.dat", "--help"},
-       "  guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n",
+       "guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n",
        {"--force", "--report FILE", "phone.dat"},
        {"--loose", "--format"}},
       {{"export", "--help"},
-       "  guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n",
+       "guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n",
        {"--force", "phone.dat FILE"},
        {"--loose", "--report"}},
   };
@@ -453,7 +453,7 @@ TEST(CliHelpTest, EachCommandHasItsOwnHelp) {
     const Exit run = RunProgram(kCli, c.args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.substr(0, 7 + c.usage.size()), "Usage:\n" + c.usage);
+    EXPECT_EQ(run.out.substr(0, 7 + c.usage.size()), "Usage: " + c.usage);
     for (const std::string& word : c.has) {
       EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }

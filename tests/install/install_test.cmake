@@ -15,6 +15,10 @@ endif()
 set(expected lib/guishudi/guishudi-cli lib/guishudi/address.dat lib/guishudi/address.txt
     lib/guishudi/address_ext.txt lib/guishudi/全国邮编与区号.txt lib/guishudi/LICENSE
     lib/guishudi/NOTICE bin/guishudi-cli)
+list(APPEND expected share/bash-completion/completions/guishudi-cli share/doc/guishudi/copyright)
+if(EXISTS "${BUILD_DIR}/packaging/man/guishudi-cli.1.gz")
+  list(APPEND expected share/man/man1/guishudi-cli.1.gz)
+endif()
 if(WITH_UI)
   list(APPEND expected lib/guishudi/guishudi bin/guishudi share/applications/guishudi.desktop
        share/icons/hicolor/scalable/apps/guishudi.svg)

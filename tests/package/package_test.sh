@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Installs the Debian packages into a scratch root, as dpkg would unpack
+# them, and uses the programs from there as a user of the system install
+# would: a query and a batch through the links on the PATH, an export and a
+# convert into a folder of the user's, the manual pages and the completion,
+# and the window on a virtual screen, which must open on its database.
+#
+#   package_test.sh PACKAGE_DIR
+set -euo pipefail
+packages=("$(realpath "$1")"/*.deb)
+work="$(mktemp -d)"
+xvfb_pid=
+window_pid=
+cleanup() {
+  if [[ -n ${window_pid} ]]; then kill "${window_pid}" 2>/dev/null || true; fi
+  if [[ -n ${xvfb_pid} ]]; then kill "${xvfb_pid}" 2>/dev/null || true; fi
+  rm -rf "${work}"
+}
+trap cleanup EXIT
+fail() {
+  echo "package test FAILED: $*" >&2
+  exit 1
+}
+
+root="${work}/root"
+for deb in "${packages[@]}"; do
+  dpkg-deb -x "${deb}" "${root}"
+done
+bin="${root}/usr/bin"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+echo "--- a query through the link on the PATH"
+answer="$("${bin}/guishudi-cli" query mobile 13959112345)"
+grep -q '^地名：福建省福州市' <<<"${answer}" || fail "query: ${answer}"
+grep -q '区号：0591' <<<"${answer}" || fail "query without regions: ${answer}"
+
+echo "--- a batch"
+batch="$(printf '13800138000\n15012345678\n' | "${bin}/guishudi-cli" query mobile --format csv -)"
+[[ $(wc -l <<<"${batch}") == 3 ]] || fail "batch: ${batch}"
+
+echo "--- the sources out into a folder of the user's, converted there"
+mine="${work}/mine"
+"${bin}/guishudi-cli" export sources "${mine}" >/dev/null
+"${bin}/guishudi-cli" --dir "${mine}" convert >/dev/null
+program_dir="$(dirname "$(readlink -f "${bin}/guishudi-cli")")"
+cmp "${mine}/address.dat" "${program_dir}/address.dat" ||
+  fail "the sources exported and converted again did not give the installed database"
+# Beside the database: the licence, the notices and the very sources it was
+# made from, so that a convert there can be undone.
+for file in LICENSE NOTICE; do
+  [[ -f ${program_dir}/${file} ]] || fail "${file} is not beside the installed database"
+done
+for file in address.txt address_ext.txt 全国邮编与区号.txt; do
+  cmp "${program_dir}/${file}" "${mine}/${file}" || fail "the installed ${file} is not the database's"
+done
+
+echo "--- the manual pages and the completion"
+for page in guishudi guishudi-cli; do
+  MANPATH="${root}/usr/share/man" man -P cat "${page}" 2>/dev/null | grep -q -- '--version' ||
+    fail "man ${page} gives no page"
+done
+MANPATH="${root}/usr/share/man" man -P cat guishudi-cli 2>/dev/null | grep -q 'export sources' ||
+  fail "man guishudi-cli does not tell of export"
+here="$(dirname "$(realpath "$0")")"
+"${here}/completion_test.sh" "${root}/usr/share/bash-completion/completions/guishudi-cli" >/dev/null ||
+  fail "the installed completion"
+
+echo "--- the window on a virtual screen"
+title="手机归属地、邮编、区号查询"
+# Xvfb writes its display's number when it is ready to take clients.
+exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r display <&"${display_fd}" || fail "Xvfb did not start"
+DISPLAY=":${display}" QT_QPA_PLATFORM=xcb "${bin}/guishudi" &
+window_pid=$!
+# The first window it shows: the main window when it opened its database,
+# the missing-database notice (the same title, another size) otherwise.
+window="$(DISPLAY=":${display}" xdotool search --sync --onlyvisible --name "^${title}\$" | head -n1)"
+geometry="$(DISPLAY=":${display}" xdotool getwindowgeometry "${window}" | sed -n 's/.*Geometry: //p')"
+[[ ${geometry} == 390x359 ]] || fail "the window's first window is ${geometry}, not the main window"
+kill "${window_pid}"
+wait "${window_pid}" 2>/dev/null || true
+window_pid=
+
+echo "package test passed: ${packages[*]##*/}"
