@@ -65,6 +65,29 @@ here="$(dirname "$(realpath "$0")")"
 "${here}/completion_test.sh" "${root}/usr/share/bash-completion/completions/guishudi-cli" >/dev/null ||
   fail "the installed completion"
 
+echo "--- a program of someone else's, built on the library's packages"
+if [[ -f ${root}/usr/include/guishudi/guishudi.h ]]; then
+  libdir="$(dirname "$(find "${root}/usr/lib" -name 'libguishudi.so' | head -n1)")"
+  cat >"${work}/lookup.c" <<'C'
+#include <guishudi/guishudi.h>
+#include <stdio.h>
+int main(int argc, char** argv) {
+  guishudi_db* db;
+  if (argc != 2 || guishudi_open(argv[1], &db) != GUISHUDI_OK) return 1;
+  guishudi_answer answer;
+  if (guishudi_mobile(db, "13959112345", &answer) != GUISHUDI_OK) return 2;
+  printf("%s %s\n", answer.place->place ? answer.place->place : "?",
+         answer.card_type ? answer.card_type : "?");
+  guishudi_close(db);
+  return 0;
+}
+C
+  cc -o "${work}/lookup" "${work}/lookup.c" -I"${root}/usr/include" -L"${libdir}" -lguishudi
+  found="$(LD_LIBRARY_PATH="${libdir}" "${work}/lookup" "${program_dir}")" ||
+    fail "the library did not answer from the installed database"
+  [[ ${found} == "福建省福州市 中国移动" ]] || fail "the library answered '${found}'"
+fi
+
 echo "--- the window on a virtual screen"
 title="手机归属地、邮编、区号查询"
 # Xvfb writes its display's number when it is ready to take clients.
