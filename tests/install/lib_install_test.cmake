@@ -1,7 +1,7 @@
 # Installs the C library's two parts into scratch prefixes and builds a
 # program of someone else's against them, both ways the README gives:
 # find_package (shared and static) and pkg-config. The runtime part holds
-# the shared library alone.
+# the shared library alone, with its package's copyright and changelog.
 #
 #   cmake -DBUILD_DIR=... -DWORK=... -DLIBDIR=lib -DCONSUMER=tests/install/lib_consumer
 #         -DDATABASE=<folder> -DCC=cc -P lib_install_test.cmake
@@ -24,8 +24,11 @@ endforeach()
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${runtime_prefix}" --component
     libguishudi1)
 file(GLOB_RECURSE runtime_files RELATIVE "${runtime_prefix}" "${runtime_prefix}/*")
+# Besides the library, only the copyright file and changelog every Debian
+# package carries.
 foreach(file IN LISTS runtime_files)
-  if(NOT file MATCHES "^${LIBDIR}/libguishudi\\.so\\.1(\\.[0-9.]+)?$")
+  if(NOT file MATCHES "^${LIBDIR}/libguishudi\\.so\\.1(\\.[0-9.]+)?$" AND
+     NOT file MATCHES "^share/doc/libguishudi1/(copyright|changelog\\.gz)$")
     message(FATAL_ERROR "the runtime part installs ${file}")
   endif()
 endforeach()
