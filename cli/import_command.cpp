@@ -13,6 +13,7 @@
 #include "cli/exchange.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
+#include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
 #include "core/convert/converter_notices.h"
@@ -91,6 +92,12 @@ std::string Describe(const ImportFault& fault) {
              " has a place too long, with its card type, for the 99 bytes a prefix text "
              "holds: \"" +
              fault.name + "\"";
+    case ImportFault::Kind::kTooMuchToHold:
+      return Fill(Tr("it and the sources made of it would take {1} MiB, more than the {2} MiB an "
+                     "import may hold: its records name more, and longer, places than any "
+                     "phone.dat of today"),
+                  {std::to_string((fault.held + (1 << 20) - 1) >> 20),
+                   std::to_string(kMaxImportHeldBytes >> 20)});
   }
   return where + " cannot be imported";
 }

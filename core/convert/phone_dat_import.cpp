@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/convert/place_names.h"
@@ -9,14 +10,13 @@
 #include "core/format/address_extension.h"
 #include "core/format/address_format.h"
 #include "core/format/gbk_texts.h"
+#include "core/format/prefix_slots.h"
 #include "core/query/place_match.h"
 #include "core/query/region_search.h"
 
 namespace guishudi {
 namespace {
 
-constexpr std::uint32_t kLowestPrefix = 1300000;
-constexpr std::uint32_t kEndPrefix = 2000000;
 constexpr std::string_view kLineEnd = "\r\n";
 
 // A name the sources can carry: a '*' would end its field and a line break
@@ -138,6 +138,13 @@ ImportFault MakePlace(const phone_dat::Record& record, const codec::GbkCodec& co
   return {};
 }
 
+// The bytes AppendLine adds for a line.
+std::size_t LineSize(std::string_view area_code, const std::optional<std::string>& place,
+                     std::string_view type) {
+  return format::kPrefixDigits + 1 + area_code.size() + 1 +
+         (place ? place->size() : gbk::kUnknown.size()) + 1 + type.size() + kLineEnd.size();
+}
+
 void AppendLine(std::string& out, std::int32_t prefix, std::string_view area_code,
                 const std::optional<std::string>& place, std::string_view type) {
   out += std::to_string(prefix);
@@ -150,100 +157,182 @@ void AppendLine(std::string& out, std::int32_t prefix, std::string_view area_cod
   out += kLineEnd;
 }
 
-}  // namespace
+// A source's first line: its count and its name.
+void AppendHeader(std::string& out, std::int64_t count, std::string_view name) {
+  out += std::to_string(count);
+  out += '*';
+  out += name;
+  out += kLineEnd;
+}
 
-ImportedSources MakeImportedSources(const phone_dat::Reading& reading, const codec::GbkCodec& codec,
-                                    std::string_view region_records) {
-  ImportedSources sources;
-  std::array<std::string, phone_dat::kCardTypeNames.size()> type_names;
-  for (std::size_t i = 0; i < type_names.size(); ++i) {
-    type_names[i] = codec.Utf8ToGbk(phone_dat::kCardTypeNames[i]).bytes;
+// The card types' names, GBK, by their byte.
+class CardTypes {
+ public:
+  explicit CardTypes(const codec::GbkCodec& codec) {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      names_[i] = codec.Utf8ToGbk(phone_dat::kCardTypeNames[i]).bytes;
+    }
   }
-  const auto type_of = [&](std::uint8_t type) -> std::string_view {
-    if (type == 0 || type > type_names.size()) return gbk::kUnknown;
-    return type_names[type - 1];
-  };
+  [[nodiscard]] std::string_view Of(std::uint8_t type) const {
+    if (type == 0 || type > names_.size()) return gbk::kUnknown;
+    return names_[type - 1];
+  }
 
-  // Each record's place, made once, checked before anything is written.
-  std::vector<std::optional<Place>> places(reading.records.size());
-  // The entry of each prefix of the plain blocks, by index entry.
-  std::vector<std::int32_t> plain(static_cast<std::size_t>(format::kCompletePrefixCount), -1);
-  std::vector<std::int32_t> extension;
-  for (std::size_t i = 0; i < reading.entries.size(); ++i) {
-    const phone_dat::Entry& entry = reading.entries[i];
-    if (entry.prefix < kLowestPrefix || entry.prefix >= kEndPrefix) {
-      ++sources.outside;
-      continue;
-    }
-    const auto prefix = static_cast<std::int32_t>(entry.prefix);
-    ++sources.block_counts[static_cast<std::size_t>(prefix / 10000 - kFirstBlock)];
-    std::optional<Place>& place = places[entry.record];
-    ImportFault fault;
-    if (!place) {
-      place.emplace();
-      fault = MakePlace(reading.records[entry.record], codec, region_records, *place);
-    }
-    if (fault.ok()) {
+ private:
+  std::array<std::string, phone_dat::kCardTypeNames.size()> names_;
+};
+
+// The place of each record an entry names, made once while few enough are
+// kept (kMaxKeptPlaces), and checked with the entry's card type.
+class Places {
+ public:
+  Places(const phone_dat::Reading& reading, const codec::GbkCodec& codec,
+         std::string_view region_records)
+      : reading_(reading), codec_(codec), region_records_(region_records) {}
+
+  // The place of the entry's record, or nothing with fault set.
+  const Place* Of(const phone_dat::IndexEntry& entry, std::string_view type, ImportFault& fault) {
+    const Place* place = Made(entry.record_offset, fault);
+    if (place) {
       // The text the converter stores for this entry: the place and its
       // zero byte (two for an unknown one), then the type (a zero byte for
       // an unknown one). Each entry is held to its own type, so a long
       // place goes in with a short type.
-      const std::string_view type = type_of(entry.type);
       const std::size_t stored =
           (place->gbk ? place->gbk->size() + 1 : 2) + (type == gbk::kUnknown ? 1 : type.size());
-      if (stored > format::kMaxPrefixTextSize) fault.kind = ImportFault::Kind::kPlaceTooLong;
+      if (stored > format::kMaxPrefixTextSize) {
+        fault.kind = ImportFault::Kind::kPlaceTooLong;
+        place = nullptr;
+      }
     }
     if (!fault.ok()) {
-      fault.record_offset = reading.records[entry.record].offset;
+      const phone_dat::Record record = reading_.RecordAt(entry.record_offset);
+      fault.record_offset = record.offset;
       fault.prefix = entry.prefix;
       if (fault.name.empty()) {
-        fault.name = std::string(reading.records[entry.record].province) + "|" +
-                     std::string(reading.records[entry.record].city);
+        fault.name = std::string(record.province) + "|" + std::string(record.city);
       }
-      ImportedSources refused;
-      refused.fault = std::move(fault);
-      return refused;
     }
-    if (const std::optional<std::int32_t> index = format::PrefixEntry(prefix)) {
-      plain[static_cast<std::size_t>(*index)] = static_cast<std::int32_t>(i);
-    } else {
-      extension.push_back(static_cast<std::int32_t>(i));
+    return place;
+  }
+
+ private:
+  const Place* Made(std::uint32_t record_offset, ImportFault& fault) {
+    if (const auto kept = kept_.find(record_offset); kept != kept_.end()) return &kept->second;
+    if (kept_.size() >= kMaxKeptPlaces) kept_.clear();
+    Place place;
+    fault = MakePlace(reading_.RecordAt(record_offset), codec_, region_records_, place);
+    if (!fault.ok()) return nullptr;
+    return &kept_.emplace(record_offset, std::move(place)).first->second;
+  }
+
+  const phone_dat::Reading& reading_;
+  const codec::GbkCodec& codec_;
+  std::string_view region_records_;
+  std::unordered_map<std::uint32_t, Place> kept_;
+};
+
+// Calls take(entry, slot) for every entry of 130-199, rising; counts the
+// others.
+template <typename Take>
+void ForEachEntryInBlocks(const phone_dat::Reading& reading, std::int64_t& outside, Take&& take) {
+  outside = 0;
+  for (std::size_t i = 0; i < reading.entry_count; ++i) {
+    const phone_dat::IndexEntry entry = reading.EntryAt(i);
+    const std::optional<std::int32_t> slot =
+        entry.prefix < static_cast<std::uint32_t>(format::kEndPrefix)
+            ? format::PrefixSlot(static_cast<std::int32_t>(entry.prefix))
+            : std::nullopt;
+    if (!slot) {
+      ++outside;
+      continue;
     }
+    if (!take(entry, *slot)) return;
+  }
+}
+
+}  // namespace
+
+ImportedSources MakeImportedSources(const phone_dat::Reading& reading, const codec::GbkCodec& codec,
+                                    std::string_view region_records) {
+  const CardTypes types(codec);
+  Places places(reading, codec, region_records);
+
+  // First every place is made and checked, and what the sources will hold
+  // reckoned, before a byte of them is made.
+  ImportedSources sources;
+  sources.answers.assign(static_cast<std::size_t>(format::kPrefixSlotCount), false);
+  ImportFault fault;
+  std::int64_t plain_known = 0;
+  std::int64_t extension_count = 0;
+  std::size_t plain_bytes = 0;
+  std::size_t extension_bytes = 0;
+  ForEachEntryInBlocks(
+      reading, sources.outside, [&](const phone_dat::IndexEntry& entry, std::int32_t slot) {
+        const std::string_view type = types.Of(entry.type);
+        const Place* place = places.Of(entry, type, fault);
+        if (!place) return false;
+        ++sources.block_counts[static_cast<std::size_t>(entry.prefix / 10000 - kFirstBlock)];
+        if (place->gbk || type != gbk::kUnknown) {
+          sources.answers[static_cast<std::size_t>(slot)] = true;
+          ++sources.answered;
+        }
+        const std::size_t line = LineSize(place->area_code, place->gbk, type);
+        if (slot < format::kCompletePrefixCount) {
+          ++plain_known;
+          plain_bytes += line;
+        } else {
+          ++extension_count;
+          extension_bytes += line;
+        }
+        return true;
+      });
+  if (!fault.ok()) {
+    ImportedSources refused;
+    refused.fault = std::move(fault);
+    return refused;
+  }
+  const std::optional<std::string> unknown;
+  constexpr std::size_t kHeaderBytes = 32;  // a count, a name and a line end, with room
+  plain_bytes +=
+      kHeaderBytes + static_cast<std::size_t>(format::kCompletePrefixCount - plain_known) *
+                         LineSize("0", unknown, gbk::kUnknown);
+  if (extension_count > 0) extension_bytes += kHeaderBytes;
+  const auto held = static_cast<std::int64_t>(reading.bytes.size() + plain_bytes + extension_bytes);
+  if (held > kMaxImportHeldBytes) {
+    ImportedSources refused;
+    refused.fault.kind = ImportFault::Kind::kTooMuchToHold;
+    refused.fault.held = held;
+    return refused;
   }
 
   std::string& out = sources.prefix_source;
-  out.reserve(static_cast<std::size_t>(format::kCompletePrefixCount) * 40);
-  out += std::to_string(format::kCompletePrefixCount);
-  out += '*';
-  out += files::kPrefixSource;
-  out += kLineEnd;
-  const std::optional<std::string> unknown;
-  for (std::int32_t index = 0; index < format::kCompletePrefixCount; ++index) {
-    const std::int32_t prefix = *format::EntryPrefix(index);
-    const std::int32_t e = plain[static_cast<std::size_t>(index)];
-    if (e < 0) {
-      AppendLine(out, prefix, "0", unknown, gbk::kUnknown);
-      continue;
+  std::string& ext = sources.extension_source;
+  out.reserve(plain_bytes);
+  ext.reserve(extension_bytes);
+  AppendHeader(out, format::kCompletePrefixCount, files::kPrefixSource);
+  if (extension_count > 0) AppendHeader(ext, extension_count, files::kExtensionSource);
+  std::int32_t next_entry = 0;  // of "address.txt": the ones before it are written
+  const auto fill_unknown_to = [&](std::int32_t end) {
+    for (; next_entry < end; ++next_entry) {
+      AppendLine(out, *format::EntryPrefix(next_entry), "0", unknown, gbk::kUnknown);
     }
-    const phone_dat::Entry& entry = reading.entries[static_cast<std::size_t>(e)];
-    const Place& place = *places[entry.record];
-    AppendLine(out, prefix, place.area_code, place.gbk, type_of(entry.type));
-  }
-
-  if (!extension.empty()) {
-    std::string& ext = sources.extension_source;
-    ext.reserve(extension.size() * 40);
-    ext += std::to_string(extension.size());
-    ext += '*';
-    ext += files::kExtensionSource;
-    ext += kLineEnd;
-    for (const std::int32_t e : extension) {
-      const phone_dat::Entry& entry = reading.entries[static_cast<std::size_t>(e)];
-      const Place& place = *places[entry.record];
-      AppendLine(ext, static_cast<std::int32_t>(entry.prefix), place.area_code, place.gbk,
-                 type_of(entry.type));
-    }
-  }
+  };
+  ForEachEntryInBlocks(
+      reading, sources.outside, [&](const phone_dat::IndexEntry& entry, std::int32_t slot) {
+        const std::string_view type = types.Of(entry.type);
+        const Place& place = *places.Of(entry, type, fault);  // made and checked above
+        const auto prefix = static_cast<std::int32_t>(entry.prefix);
+        if (slot < format::kCompletePrefixCount) {
+          fill_unknown_to(slot);
+          ++next_entry;
+          AppendLine(out, prefix, place.area_code, place.gbk, type);
+        } else {
+          AppendLine(ext, prefix, place.area_code, place.gbk, type);
+        }
+        return true;
+      });
+  fill_unknown_to(format::kCompletePrefixCount);
   return sources;
 }
 

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/gbk_codec.h"
 #include "core/format/phone_dat.h"
@@ -25,12 +27,27 @@ namespace guishudi {
 inline constexpr std::int32_t kFirstBlock = 130;
 inline constexpr std::int32_t kBlockCount = 70;
 
+// What an import holds at once while it makes the sources: the file, read
+// whole once (phone_dat::kMaxFileSize at most), and the sources it makes.
+// A file whose sources would take more is refused before they are made,
+// so that memory follows what the sources hold, never the number of
+// records in the file; with the places kept below, the import stays
+// within some 100 MiB. The conversion after it has its own bound, and the
+// file and the sources are given back before it runs. A full phone.dat of
+// today (4.6 MB, 517,258 prefixes) makes some 20 MB of sources.
+inline constexpr std::int64_t kMaxImportHeldBytes = std::int64_t{84} << 20;
+// The places made from records and kept for the next entry that names the
+// same record: a file of today has a few thousand records. Past this many
+// the kept ones are dropped and made again as they come, some 3 MB at most.
+inline constexpr std::size_t kMaxKeptPlaces = std::size_t{1} << 14;
+
 struct ImportFault {
   enum class Kind {
     kNone,
-    kNotInGbk,      // a name with a character GBK lacks (error says which)
-    kUnusableName,  // a name holding '*' or a line break
-    kPlaceTooLong,  // place and card type of `prefix` above the 99 bytes a prefix text holds
+    kNotInGbk,       // a name with a character GBK lacks (error says which)
+    kUnusableName,   // a name holding '*' or a line break
+    kPlaceTooLong,   // place and card type of `prefix` above the 99 bytes a prefix text holds
+    kTooMuchToHold,  // file and sources above kMaxImportHeldBytes (held: their bytes)
   };
 
   Kind kind = Kind::kNone;
@@ -38,6 +55,7 @@ struct ImportFault {
   std::uint32_t prefix = 0;         // the first prefix that uses the record
   codec::CodecError error;          // for kNotInGbk, within `name`
   std::string name;                 // the name concerned, UTF-8
+  std::int64_t held = 0;            // for kTooMuchToHold
 
   [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
 };
@@ -48,13 +66,17 @@ struct ImportedSources {
   std::string extension_source;  // "address_ext.txt"; empty when no prefix is in its blocks
   std::array<std::int64_t, kBlockCount> block_counts{};  // prefixes of each block listed
   std::int64_t outside = 0;  // prefixes outside 1300000-1999999, not taken
+  // By prefix slot (core/format/prefix_slots.h): whether the prefix has a
+  // place or a card type, as a query answers it.
+  std::vector<bool> answers;
+  std::int64_t answered = 0;  // how many of them do
 };
 
-// The sources from a reading without fault. Every name is checked before
-// anything is made, so a fault leaves the sources empty. region_records
-// (format::kRegionRecordSize bytes each, as the region source encodes
-// them) are those the places are to be found in; with none, every city is
-// kept as the file writes it.
+// The sources from a reading without fault. Every name is checked, and
+// the size of the sources reckoned, before anything is made, so a fault
+// leaves the sources empty. region_records (format::kRegionRecordSize
+// bytes each, as the region source encodes them) are those the places are
+// to be found in; with none, every city is kept as the file writes it.
 [[nodiscard]] ImportedSources MakeImportedSources(const phone_dat::Reading& reading,
                                                   const codec::GbkCodec& codec,
                                                   std::string_view region_records = {});

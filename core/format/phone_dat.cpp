@@ -14,29 +14,45 @@ Fault At(Fault::Kind kind, std::int64_t offset, std::int64_t entry, std::int64_t
 
 std::uint32_t Unsigned32(const char* p) { return static_cast<std::uint32_t>(DecodeFixed32(p)); }
 
-// Cuts the records area into records, checking each one.
-Fault ReadRecords(std::string_view bytes, std::uint32_t end, std::vector<Record>& records) {
+// The fields of a record's text (its zero byte left out), or false when
+// it has fewer than three '|'.
+bool SplitRecord(std::string_view text, Record& record) {
+  std::array<std::string_view*, 3> fields = {&record.province, &record.city, &record.postcode};
+  for (std::string_view* field : fields) {
+    const std::size_t bar = text.find(kFieldSeparator);
+    if (bar == std::string_view::npos) return false;
+    *field = text.substr(0, bar);
+    text.remove_prefix(bar + 1);
+  }
+  record.area_code = text;
+  return true;
+}
+
+// Checks every record of the records area, keeping none of them.
+Fault CheckRecords(std::string_view bytes, std::uint32_t end, std::size_t& count) {
   std::uint32_t at = kHeaderSize;
   while (at < end) {
     const std::string_view rest = bytes.substr(at, end - at);
     const std::size_t zero = rest.find('\0');
     if (zero == std::string_view::npos) return At(Fault::Kind::kRecordNotEnded, at, -1, 0);
-    std::string_view text = rest.substr(0, zero);
+    const std::string_view text = rest.substr(0, zero);
     if (!codec::IsValidUtf8(text)) return At(Fault::Kind::kRecordNotUtf8, at, -1, 0);
     Record record;
-    record.offset = at;
-    std::array<std::string_view*, 3> fields = {&record.province, &record.city, &record.postcode};
-    for (std::string_view* field : fields) {
-      const std::size_t bar = text.find(kFieldSeparator);
-      if (bar == std::string_view::npos) return At(Fault::Kind::kRecordTooFewFields, at, -1, 0);
-      *field = text.substr(0, bar);
-      text.remove_prefix(bar + 1);
-    }
-    record.area_code = text;
-    records.push_back(record);
+    if (!SplitRecord(text, record)) return At(Fault::Kind::kRecordTooFewFields, at, -1, 0);
+    ++count;
     at += static_cast<std::uint32_t>(zero) + 1;
   }
   return {};
+}
+
+// The records lie back to back, each ended by its zero byte: an offset in
+// the records area starts one exactly where the byte before it ends one.
+bool StartsRecord(std::string_view bytes, std::uint32_t offset) {
+  return offset == kHeaderSize || bytes[offset - 1] == '\0';
+}
+
+IndexEntry DecodeEntry(const char* p) {
+  return {Unsigned32(p), Unsigned32(p + 4), static_cast<std::uint8_t>(p[8])};
 }
 
 }  // namespace
@@ -52,6 +68,18 @@ std::uint8_t CardTypeByte(std::string_view name) {
   return static_cast<std::uint8_t>(found - kCardTypeNames.begin() + 1);
 }
 
+IndexEntry Reading::EntryAt(std::size_t i) const {
+  return DecodeEntry(bytes.data() + index_offset + i * kIndexEntrySize);
+}
+
+Record Reading::RecordAt(std::uint32_t offset) const {
+  const std::string_view rest = bytes.substr(offset, index_offset - offset);
+  Record record;
+  record.offset = offset;
+  static_cast<void>(SplitRecord(rest.substr(0, rest.find('\0')), record));
+  return record;
+}
+
 Reading Read(std::string_view bytes) {
   Reading reading;
   const auto size = static_cast<std::int64_t>(bytes.size());
@@ -63,6 +91,7 @@ Reading Read(std::string_view bytes) {
     reading.fault = At(Fault::Kind::kShorterThanHeader, 0, -1, size);
     return reading;
   }
+  reading.bytes = bytes;
   reading.version = bytes.substr(0, kVersionSize);
   const std::uint32_t index = Unsigned32(bytes.data() + kVersionSize);
   if (index < kHeaderSize || index > bytes.size()) {
@@ -74,40 +103,34 @@ Reading Read(std::string_view bytes) {
         At(Fault::Kind::kIndexNotWhole, index, -1, static_cast<std::int64_t>(bytes.size() - index));
     return reading;
   }
-  reading.fault = ReadRecords(bytes, index, reading.records);
+  reading.index_offset = index;
+  reading.fault = CheckRecords(bytes, index, reading.record_count);
   if (!reading.fault.ok()) return reading;
 
   const std::size_t count = (bytes.size() - index) / kIndexEntrySize;
-  reading.entries.reserve(count);
+  std::uint32_t previous = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = index + i * kIndexEntrySize;
-    const char* p = bytes.data() + at;
-    Entry entry;
-    entry.prefix = Unsigned32(p);
-    const std::uint32_t offset = Unsigned32(p + 4);
-    entry.type = static_cast<std::uint8_t>(p[8]);
+    const IndexEntry entry = DecodeEntry(bytes.data() + at);
     const auto number = static_cast<std::int64_t>(i);
-    if (!reading.entries.empty() && entry.prefix <= reading.entries.back().prefix) {
+    if (i > 0 && entry.prefix <= previous) {
       reading.fault =
           At(Fault::Kind::kPrefixNotRising, static_cast<std::int64_t>(at), number, entry.prefix);
       return reading;
     }
-    if (offset < kHeaderSize || offset >= index) {
-      reading.fault =
-          At(Fault::Kind::kRecordOffsetOutside, static_cast<std::int64_t>(at) + 4, number, offset);
+    if (entry.record_offset < kHeaderSize || entry.record_offset >= index) {
+      reading.fault = At(Fault::Kind::kRecordOffsetOutside, static_cast<std::int64_t>(at) + 4,
+                         number, entry.record_offset);
       return reading;
     }
-    const auto found =
-        std::lower_bound(reading.records.begin(), reading.records.end(), offset,
-                         [](const Record& r, std::uint32_t o) { return r.offset < o; });
-    if (found == reading.records.end() || found->offset != offset) {
-      reading.fault =
-          At(Fault::Kind::kRecordOffsetNotStart, static_cast<std::int64_t>(at) + 4, number, offset);
+    if (!StartsRecord(bytes, entry.record_offset)) {
+      reading.fault = At(Fault::Kind::kRecordOffsetNotStart, static_cast<std::int64_t>(at) + 4,
+                         number, entry.record_offset);
       return reading;
     }
-    entry.record = static_cast<std::uint32_t>(found - reading.records.begin());
-    reading.entries.push_back(entry);
+    previous = entry.prefix;
   }
+  reading.entry_count = count;
   return reading;
 }
 

@@ -55,9 +55,18 @@ struct Record {
   std::string_view area_code;  // the rest of the record, '|' included if any
 };
 
+// An index entry to write: its record named by its place in the records
+// given to Write.
 struct Entry {
   std::uint32_t prefix = 0;
-  std::uint32_t record = 0;  // index into Reading::records
+  std::uint32_t record = 0;  // index into the records given
+  std::uint8_t type = 0;
+};
+
+// An index entry as read: its record named by where it starts in the file.
+struct IndexEntry {
+  std::uint32_t prefix = 0;
+  std::uint32_t record_offset = 0;
   std::uint8_t type = 0;
 };
 
@@ -85,17 +94,28 @@ struct Fault {
   [[nodiscard]] bool ok() const { return kind == Kind::kNone; }
 };
 
-// A file read and checked in full: its records and entries, the views
-// pointing into the bytes read.
+// A file read and checked in full. Nothing is copied out of the bytes,
+// which must outlive it: what a reading holds is the same whatever the
+// number of records and entries (a 64 MiB file of 16 million empty records
+// would take some 2 GB as a table of views). Entries and records are
+// decoded as they are asked for, from bytes already checked.
 struct Reading {
   Fault fault;
   std::string_view version;
-  std::vector<Record> records;  // in file order
-  std::vector<Entry> entries;   // in file order, prefixes rising
+  std::string_view bytes;          // the whole file
+  std::uint32_t index_offset = 0;  // F
+  std::size_t entry_count = 0;
+  std::size_t record_count = 0;
+
+  // REQUIRES: fault.ok() and i < entry_count.
+  [[nodiscard]] IndexEntry EntryAt(std::size_t i) const;
+  // The record starting at offset. REQUIRES: fault.ok() and offset the
+  // start of a record, as every entry's record_offset is.
+  [[nodiscard]] Record RecordAt(std::uint32_t offset) const;
 };
 
 // Reads and checks bytes in the layout above. Every check is made; the
-// records and entries are valid only when fault.ok().
+// entries and records may be asked for only when fault.ok().
 [[nodiscard]] Reading Read(std::string_view bytes);
 
 // The bytes of a file holding records (their fields joined by '|', UTF-8)

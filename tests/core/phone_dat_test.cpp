@@ -55,8 +55,9 @@ TEST(PhoneDatImportTest, MakesTheConvertersLinesFromEveryKindOfRecord) {
   const phone_dat::Reading reading = phone_dat::Read(image.bytes);
   ASSERT_TRUE(reading.fault.ok());
   EXPECT_EQ(reading.version, "2502");
-  ASSERT_EQ(reading.entries.size(), 9u);
-  EXPECT_EQ(reading.records[2].city, "");
+  ASSERT_EQ(reading.entry_count, 9u);
+  EXPECT_EQ(reading.record_count, image.record_offsets.size());
+  EXPECT_EQ(reading.RecordAt(image.record_offsets[2]).city, "");
 
   const codec::GbkCodec codec;
   const ImportedSources sources = MakeImportedSources(reading, codec);
