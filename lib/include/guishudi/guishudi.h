@@ -151,7 +151,10 @@ typedef struct guishudi_answer {
 /* Looks up a number as people write it: ASCII or full-width digits, with
  * spaces, hyphens and parentheses between them, and +86, 0086 or 86 before
  * an 11-digit number ("+86 138-0013-8000"), or a prefix of at least seven
- * digits. GUISHUDI_NOT_A_NUMBER for anything else, GUISHUDI_NOT_FOUND for a
+ * digits. GUISHUDI_NOT_A_NUMBER for anything else: a text with a letter or
+ * another sign among its digits is no number here, where the command line's
+ * batch asks it as the window would ("13800138000abc" by its first seven
+ * bytes). GUISHUDI_NOT_FOUND for a
  * number of a block the database does not answer, GUISHUDI_DAMAGED or
  * GUISHUDI_IO_ERROR for a prefix whose text the file gives wrong;
  * GUISHUDI_MISUSE for a NULL argument. On failure *answer is zeroed. */
