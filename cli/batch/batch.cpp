@@ -242,12 +242,15 @@ int Answer(const Options& options, DataFile& db, const Io& io, std::size_t max_i
   // The places the pass keeps are made ready for writing as they come, by
   // the writing thread, which has nothing else to do meanwhile.
   const auto make_ready = [&pipe](const KeptMobile& kept) { pipe.AddPlace(kept); };
+  const auto keep_every_prefix = [&] {
+    // The pass makes megabytes of small things: they come in large pages.
+    const LargePageHeap heap(BatchBudget::kSessionKept);
+    session.KeepEveryPrefix(options.strict, make_ready);
+  };
   // Read from a file instead, the pass would cost a read per prefix.
   bool every_prefix_due = options.mode == QueryMode::kMobile && db.InMemory();
-  // The pass makes megabytes of small things: they come in large pages.
-  if (every_prefix_due) PreferLargePagesForHeap(BatchBudget::kSessionKept);
   if (every_prefix_due && !input.text && InputHasMoreLinesThan(io.in_fd, kLinesBeforeEveryPrefix)) {
-    session.KeepEveryPrefix(options.strict, make_ready);
+    keep_every_prefix();
     every_prefix_due = false;
   }
 
@@ -262,8 +265,7 @@ int Answer(const Options& options, DataFile& db, const Io& io, std::size_t max_i
     if (pipe.failed() || asker.database_changed()) break;
     ++lines;
     if (progress) progress->Update(lines, reader.consumed());
-    if (every_prefix_due && lines == kLinesBeforeEveryPrefix)
-      session.KeepEveryPrefix(options.strict, make_ready);
+    if (every_prefix_due && lines == kLinesBeforeEveryPrefix) keep_every_prefix();
   }
   asker.Flush();
   pipe.Drain();

@@ -208,13 +208,14 @@ LargeMemory LargeMemory::Take(std::size_t bytes) {
   return memory;
 }
 
-void PreferLargePagesForHeap(std::size_t bytes) {
+LargePageHeap::LargePageHeap(std::size_t bytes) {
 #if defined(__GLIBC__)
   // glibc grows the first thread's heap with brk, by what is asked plus
   // its top pad, and gives memory back only past its trim threshold. With
   // a pad of bytes, the next growth takes them at once, and that stretch
   // is advised to be in large pages.
   const auto pad = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX / 2));
+  tuned_ = true;
   if (::mallopt(M_TOP_PAD, pad) == 0 || ::mallopt(M_TRIM_THRESHOLD, 2 * pad) == 0) return;
   const auto top = [] { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); };
   const std::uintptr_t before = top();
@@ -233,6 +234,14 @@ void PreferLargePagesForHeap(std::size_t bytes) {
   static_cast<void>(::madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE));
 #else
   static_cast<void>(bytes);
+#endif
+}
+
+LargePageHeap::~LargePageHeap() {
+#if defined(__GLIBC__)
+  if (!tuned_) return;
+  static_cast<void>(::mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad)));
+  static_cast<void>(::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kDefaultTrimThreshold)));
 #endif
 }
 

@@ -341,7 +341,8 @@ LargeMemory LargeMemory::Take(std::size_t bytes) {
   return memory;
 }
 
-void PreferLargePagesForHeap(std::size_t bytes) { static_cast<void>(bytes); }
+LargePageHeap::LargePageHeap(std::size_t bytes) { static_cast<void>(bytes); }
+LargePageHeap::~LargePageHeap() = default;
 
 void LargeMemory::Free() {
   std::free(data_);

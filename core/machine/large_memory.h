@@ -53,11 +53,34 @@ class LargeMemory {
   std::size_t size_ = 0;
 };
 
-// Asks that what the allocator takes from the system for the first
-// thread's small allocations from now on come bytes at a time, in large
-// pages where the system offers them: for a run about to make megabytes of
-// small things (a batch's places and regions), whose pages would otherwise
-// each cost a fault. Does nothing where the allocator has no such way.
-void PreferLargePagesForHeap(std::size_t bytes);
+// While it lives, what the allocator takes from the system for the first
+// thread's small allocations comes bytes at a time, in large pages where
+// the system offers them: for a pass about to make megabytes of small
+// things (a batch's every-prefix pass, its places and regions), whose
+// pages would otherwise each cost a fault (a million-number CSV batch:
+// some 2650 faults without, 1100 to 1500 with; 2.4 MB more at its peak).
+// When it ends, the allocator's pad and trim threshold are its defaults
+// again: the heap grows by little at a time, and what the pad took beyond
+// what is used goes back at the next free at its top. For the
+// program's own first thread only: the allocator's settings are the
+// whole process's, so a library never makes one. Does nothing where the
+// allocator has no such way (glibc has; Windows has not).
+class LargePageHeap {
+ public:
+  explicit LargePageHeap(std::size_t bytes);
+  ~LargePageHeap();
+  LargePageHeap(const LargePageHeap&) = delete;
+  LargePageHeap& operator=(const LargePageHeap&) = delete;
+
+  // glibc's own settings, which its end sets back (the allocator tells no
+  // one what they are, and this program never changes them otherwise):
+  // the heap grows by what is asked and this much more, and gives back
+  // its top once that much of it is free.
+  static constexpr std::size_t kDefaultTopPad = std::size_t{128} << 10;
+  static constexpr std::size_t kDefaultTrimThreshold = std::size_t{128} << 10;
+
+ private:
+  bool tuned_ = false;
+};
 
 }  // namespace guishudi
