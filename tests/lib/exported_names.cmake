@@ -1,0 +1,36 @@
+# The shared library exports the names its header declares and nothing
+# else: no name of the core's C++ inside it, and none missing.
+#
+#   cmake -DLIBRARY=libguishudi.so.1 -DHEADER=guishudi.h -DNM=nm -P exported_names.cmake
+file(READ "${HEADER}" header)
+string(REGEX MATCHALL "GUISHUDI_API[^;(]*[ *](guishudi_[a-z0-9_]+)\\(" declarations "${header}")
+set(declared)
+foreach(declaration IN LISTS declarations)
+  string(REGEX REPLACE ".*[ *](guishudi_[a-z0-9_]+)\\($" "\\1" name "${declaration}")
+  list(APPEND declared ${name})
+endforeach()
+execute_process(COMMAND "${NM}" -D --defined-only --format=posix "${LIBRARY}"
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "(^|\n)[^ \n]+ [A-Za-z]" lines "${symbols}")
+set(exported)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^\n?([^ ]+) ([A-Za-z])$" "\\1;\\2" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 type)
+  # The version node the linker script adds is no function.
+  if(NOT type STREQUAL "A")
+    list(APPEND exported ${name})
+  endif()
+endforeach()
+list(SORT declared)
+list(SORT exported)
+list(LENGTH declared count)
+if(count LESS 10)
+  message(FATAL_ERROR "only ${count} declarations read from ${HEADER}: ${declared}")
+endif()
+if(NOT declared STREQUAL exported)
+  message(FATAL_ERROR "declared: ${declared}\nexported: ${exported}")
+endif()
