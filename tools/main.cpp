@@ -6,9 +6,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/geocoder.h"
+#include "tools/newer_places.h"
 #include "tools/source_builder.h"
 
 namespace {
@@ -18,11 +20,13 @@ using guishudi::tools::BuildReport;
 using guishudi::tools::SampleCity;
 
 constexpr std::string_view kUsage =
-    "usage: guishudi-make-sources [--sample] [--counties FILE] OUTDIR\n"
+    "usage: guishudi-make-sources [--sample] [--counties FILE] [--newer FILE] OUTDIR\n"
     "Writes address.txt, address_ext.txt and 全国邮编与区号.txt (GBK, CR LF) into OUTDIR.\n"
     "--sample writes the small cut kept in data/sample instead.\n"
     "--counties reads the county table from FILE instead of the source tree's\n"
-    "data/county_regions.tsv.\n";
+    "data/county_regions.tsv.\n"
+    "--newer reads the places libphonenumber gained after the geocoder's version\n"
+    "from FILE instead of the source tree's data/newer_mobile_places.tsv.\n";
 
 // The cut kept in data/sample: the first thousand prefixes (all of 1300)
 // and the cities they name most, with the ones the tests ask for.
@@ -97,6 +101,7 @@ void PrintReport(const BuildReport& report) {
     std::printf("prefecture-level cities without counties added from the county table: %d\n",
                 counties.cities_added);
   }
+  std::printf("records of areas that are no division (雄安): %d\n", report.area_records);
   std::printf("known places whose strict mobile lookup lists a county's record: %zu\n",
               report.places_listing_counties.size());
   for (const std::string& listed : report.places_listing_counties) {
@@ -110,12 +115,14 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   bool sample = false;
   std::string county_path = GUISHUDI_COUNTY_TABLE;
-  while (!args.empty() && (args.front() == "--sample" || args.front() == "--counties")) {
+  std::string newer_path = GUISHUDI_NEWER_PLACES;
+  while (!args.empty() && (args.front() == "--sample" || args.front() == "--counties" ||
+                           args.front() == "--newer")) {
     if (args.front() == "--sample") {
       sample = true;
       args.erase(args.begin());
     } else if (args.size() >= 2) {
-      county_path = args[1];
+      (args.front() == "--counties" ? county_path : newer_path) = args[1];
       args.erase(args.begin(), args.begin() + 2);
     } else {
       break;
@@ -133,11 +140,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "guishudi-make-sources: %s\n", counties.error.c_str());
     return 1;
   }
+  guishudi::tools::NewerPlaces newer = guishudi::tools::ReadNewerPlaces(newer_path);
+  if (!newer.ok()) {
+    std::fprintf(stderr, "guishudi-make-sources: %s\n", newer.error.c_str());
+    return 1;
+  }
+  const std::size_t newer_count = newer.places.size();
   const guishudi::tools::Geocoder geocoder;
-  const guishudi::tools::PlaceSource source{
-      [&](int prefix) { return geocoder.MobilePlace(prefix); },
-      [&](int area_code) { return geocoder.FixedLinePlace(area_code); },
-  };
+  const guishudi::tools::PlaceSource source = guishudi::tools::WithNewerPlaces(
+      {
+          [&](int prefix) { return geocoder.MobilePlace(prefix); },
+          [&](int area_code) { return geocoder.FixedLinePlace(area_code); },
+      },
+      std::move(newer));
   BuildOutcome outcome = guishudi::tools::BuildSources(source, counties.divisions);
   if (!outcome.ok()) {
     std::fprintf(stderr, "guishudi-make-sources: %s\n", outcome.error.c_str());
@@ -166,6 +181,8 @@ int main(int argc, char** argv) {
                 outcome.sources.report.prefixes, outcome.sources.report.extension_prefixes,
                 outcome.sources.report.region_records);
   }
+  std::printf("places of libphonenumber newer than the geocoder's, from %s: %zu\n",
+              newer_path.c_str(), newer_count);
   PrintReport(full_report);
   return 0;
 }

@@ -10,8 +10,9 @@
 // government; docs/data_sources.md gives the lists and the reasons for the
 // cities that needed it (枣庄, 红河, 焦作, 海北, 海东 and others).
 //
-// The names are those the geocoder uses, in short form, so 襄樊 keeps its
-// name from before 2010 and 普洱 its name from after 2007.
+// The names are those the sources write, in short form: today's (襄阳 since
+// 2010, 普洱 since 2007), to which the builder turns the geocoder's older
+// ones (core/convert/place_names.h).
 
 namespace guishudi::tools {
 namespace {
@@ -99,7 +100,7 @@ constexpr std::array kCityPostcodes = std::to_array<CityPostcode>({
     {"河南", "焦作", 454000},  // the seat's delivery offices are 4540xx
 
     {"湖北", "武汉", 430000},      {"湖北", "黄石", 435000},       {"湖北", "十堰", 442000},
-    {"湖北", "宜昌", 443000},      {"湖北", "襄樊", 441000},       {"湖北", "鄂州", 436000},
+    {"湖北", "宜昌", 443000},      {"湖北", "襄阳", 441000},       {"湖北", "鄂州", 436000},
     {"湖北", "荆门", 448000},      {"湖北", "荆州", 434000},       {"湖北", "黄冈", 438000},
     {"湖北", "咸宁", 437000},      {"湖北", "随州", 441300},       {"湖北", "恩施", 445000},
     {"湖北", "仙桃", 433000},  // the city proper (沙嘴街道)

@@ -19,7 +19,9 @@
 #include "core/query/place_match.h"
 #include "core/query/region_search.h"
 #include "tools/area_code_mergers.h"
+#include "tools/area_records.h"
 #include "tools/card_types.h"
+#include "tools/newer_places.h"
 
 namespace guishudi::tools {
 namespace {
@@ -234,9 +236,12 @@ BuildOutcome BuildSources(const PlaceSource& source, const std::vector<CountyDiv
   Sources& out = outcome.sources;
   BuildReport& report = out.report;
 
-  RegionTable table = BuildRegionTable(source.fixed_line_place);
+  // Every place in today's spelling, in the descriptions as in the prefixes.
+  RegionTable table =
+      BuildRegionTable([&](int code) { return PlaceOfToday(source.fixed_line_place(code)); });
   report.area_codes_moved = ApplyAreaCodeMergers(table.records);
   report.counties = AddCountyRecords(table.records, counties);
+  report.area_records = AddAreaRecords(table.records);
   report.left_out_with_county_record =
       static_cast<int>(std::erase_if(table.left_out, [&](const LeftOutPlace& place) {
         return HasRecordFor(table.records, place);
@@ -258,7 +263,7 @@ BuildOutcome BuildSources(const PlaceSource& source, const std::vector<CountyDiv
         std::pair{std::span(format::kExtensionBlocks), File::kExtension}}) {
     for (const format::MobileBlock& block : blocks) {
       for (int prefix = block.first_prefix; prefix < block.end_prefix; ++prefix) {
-        std::string error = lines.Append(prefix, source.mobile_place(prefix), file);
+        std::string error = lines.Append(prefix, PlaceOfToday(source.mobile_place(prefix)), file);
         if (!error.empty()) return {std::move(error), {}};
       }
     }

@@ -45,6 +45,7 @@ struct BuildReport {
   std::vector<std::string> unmatched_extension_places;
   int area_codes_moved = 0;  // records moved to the code in service
   CountyRecordsReport counties;
+  int area_records = 0;                 // records of areas that are no division (雄安)
   int left_out_with_county_record = 0;  // named by an area code, recorded as a county
   // Known places of "address.txt" whose strict mobile lookup lists a
   // county's record, as "place: record" in UTF-8: none should, so that a

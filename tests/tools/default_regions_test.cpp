@@ -16,6 +16,7 @@
 #include "tests/support/test_database.h"
 #include "tools/county_table.h"
 #include "tools/geocoder.h"
+#include "tools/newer_places.h"
 #include "tools/source_builder.h"
 
 namespace guishudi::tools {
@@ -27,9 +28,13 @@ class DefaultRegions : public ::testing::Test {
   static void SetUpTestSuite() {
     const CountyTable counties = ReadCountyTable(GUISHUDI_COUNTY_TABLE);
     ASSERT_TRUE(counties.ok()) << counties.error;
+    NewerPlaces newer = ReadNewerPlaces(GUISHUDI_NEWER_PLACES);
+    ASSERT_TRUE(newer.ok()) << newer.error;
     const Geocoder geocoder;
-    const PlaceSource source{[&](int prefix) { return geocoder.MobilePlace(prefix); },
-                             [&](int code) { return geocoder.FixedLinePlace(code); }};
+    const PlaceSource source =
+        WithNewerPlaces({[&](int prefix) { return geocoder.MobilePlace(prefix); },
+                         [&](int code) { return geocoder.FixedLinePlace(code); }},
+                        std::move(newer));
     outcome_ = std::make_unique<BuildOutcome>(BuildSources(source, counties.divisions));
     ASSERT_TRUE(outcome_->ok()) << outcome_->error;
 
@@ -76,6 +81,19 @@ TEST_F(DefaultRegions, EveryPlaceFindsItsCityAndNoCounty) {
   EXPECT_EQ(report.places_listing_counties, std::vector<std::string>{});
   EXPECT_GE(report.counties.added + report.counties.already_present, 2600);
   EXPECT_GT(report.area_codes_moved, 0);
+}
+
+// libphonenumber's 70 prefixes of 8.13.10 that the geocoder of Debian 12
+// does not know, each with its place.
+TEST_F(DefaultRegions, ThePrefixesNewerThanTheGeocoderAnswer) {
+  for (int prefix = 1769530; prefix < 1769600; ++prefix) {
+    SCOPED_TRACE(prefix);
+    const std::string answer = Answer(QueryMode::kMobile, std::to_string(prefix) + "1234");
+    EXPECT_EQ(answer.find("地名：未知"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\r\n1："), std::string::npos) << answer;
+  }
+  // None of the places is written two ways.
+  EXPECT_EQ(outcome_->sources.extension_text.find(test::Gbk("*天津*")), std::string::npos);
 }
 
 // The province and city a batch shows for every place of the default data.
@@ -132,6 +150,17 @@ TEST_F(DefaultRegions, AnswersForPlacesCountiesAndTodaysCodes) {
        "手机：18120371234\r\n地名：湖北省神农架林区\r\n类型：中国电信\r\n\r\n"
        "1：湖北神农架 邮编：442400 区号：0719\r\n"},
       {"an unknown place", QueryMode::kPlaceName, "某地", "找不到符合的数据！"},
+      {"襄阳 by its name since 2010", QueryMode::kMobile, "13035201234",
+       "手机：13035201234\r\n地名：湖北省襄阳市\r\n类型：中国联通\r\n\r\n"
+       "1：湖北襄阳 邮编：441000 区号：0710\r\n"},
+      {"a prefix newer than the geocoder", QueryMode::kMobile, "17695301234",
+       "手机：17695301234\r\n地名：宁夏吴忠市\r\n类型：中国联通\r\n\r\n"
+       "1：宁夏吴忠 邮编：751100 区号：0953\r\n"},
+      {"天津 written with its 市", QueryMode::kMobile, "17726001234",
+       "手机：17726001234\r\n地名：天津市\r\n类型：中国电信\r\n\r\n"
+       "1：天津 邮编：300000 区号：022\r\n"},
+      {"雄安, a record of its own", QueryMode::kPlaceName, "河北 雄安",
+       "1：河北雄安 邮编：071700 区号：0312\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "core/file/file_names.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
+#include "tools/newer_places.h"
 #include "tools/region_table.h"
 
 namespace guishudi::tools {
@@ -23,20 +24,21 @@ namespace {
 
 // Descriptions as the geocoder writes them, with its shared codes, its
 // county names, its misspelt 株州, a code merged into a neighbour's (0410,
-// 024 since 2011), a city under a name the postcode table does not hold
-// (襄樊 became 襄阳 in 2010), and one it cannot place in a province.
+// 024 since 2011), a city under its name before 2010, which the postcode
+// table does not hold (襄樊, 襄阳 since), and one it cannot place in a
+// province.
 const std::map<int, std::string> kFixedLine = {
     {10, "北京市"},        {24, "辽宁省沈阳市、铁岭市、抚顺市"},
     {410, "辽宁省铁岭市"}, {433, "吉林省延边朝鲜族自治州、珲春市"},
     {558, "安徽省阜阳市"}, {591, "福建省福州市"},
-    {710, "湖北省襄阳市"}, {731, "湖南省长沙市、湘潭市、株州市"},
+    {710, "湖北省襄樊市"}, {731, "湖南省长沙市、湘潭市、株州市"},
     {999, "某地"},
 };
 
 const std::map<int, std::string> kMobile = {
     {1300000, "北京市"},       {1380000, "辽宁省铁岭市"}, {1395910, "福建省福州市"},
-    {1500000, "湖南省株洲市"}, {1510000, "湖北省襄阳市"}, {1540000, "北京市"},
-    {1861234, "北京市"},       {1440000, "福建省福州市"},
+    {1500000, "湖南省株洲市"}, {1510000, "湖北省汉川市"}, {1540000, "北京市"},
+    {1520000, "湖北省襄樊市"}, {1861234, "北京市"},       {1440000, "福建省福州市"},
 };
 
 std::string Lookup(const std::map<int, std::string>& table, int key) {
@@ -91,11 +93,11 @@ TEST(RegionTable, RecordsFromDescriptions) {
     EXPECT_EQ(r.own_code, expected[i].own_code);
   }
 
-  // 襄阳 is not in the table under that name, 珲春 is a county-level city.
+  // 襄樊 is not in the table under that name, 珲春 is a county-level city.
   ASSERT_EQ(table.left_out.size(), 2u);
   EXPECT_EQ(table.left_out[0].province + table.left_out[0].name, "吉林珲春市");
   EXPECT_EQ(table.left_out[0].area_code, 433);
-  EXPECT_EQ(table.left_out[1].province + table.left_out[1].name, "湖北襄阳市");
+  EXPECT_EQ(table.left_out[1].province + table.left_out[1].name, "湖北襄樊市");
   EXPECT_EQ(table.unreadable, std::vector<std::string>{"某地"});
 }
 
@@ -119,7 +121,8 @@ TEST(SourceBuilder, WritesEveryPrefixAndTheRegions) {
       {"a merged code gives way to the one in service", 1380000,
        "1380000*024*辽宁省铁岭市*中国移动"},
       {"city named through the corrected spelling", 1500000, "1500000*0731*湖南省株洲市*中国移动"},
-      {"place without a region record", 1510000, "1510000*0*湖北省襄阳市*中国移动"},
+      {"place without a region record", 1510000, "1510000*0*湖北省汉川市*中国移动"},
+      {"a city by its name of today", 1520000, "1520000*0710*湖北省襄阳市*中国移动"},
       {"block no carrier holds", 1540000, "1540000*010*北京市*未知"},
       {"satellite block", 1349000, "1349000*0*未知*中国电信"},
       {"telecom block", 1530000, "1530000*0*未知*中国电信"},
@@ -133,17 +136,21 @@ TEST(SourceBuilder, WritesEveryPrefixAndTheRegions) {
 
   const std::string regions = test::Utf8(sources.region_text);
   EXPECT_TRUE(
-      regions.starts_with("11*全国邮编与区号\r\n北京**100000*010\r\n辽宁*沈阳*110000*024\r\n"))
+      regions.starts_with("12*全国邮编与区号\r\n北京**100000*010\r\n辽宁*沈阳*110000*024\r\n"))
       << regions;
   EXPECT_NE(regions.find("\r\n吉林*延边*133000*0433\r\n"), std::string::npos);
+  // Today's name; no new area's record where no city of its code is.
+  EXPECT_NE(regions.find("\r\n湖北*襄阳*441000*0710\r\n"), std::string::npos);
+  EXPECT_EQ(regions.find("雄安"), std::string::npos);
 
   const BuildReport& report = sources.report;
   EXPECT_EQ(report.prefixes, 200000);
-  EXPECT_EQ(report.known_prefixes, 6);
-  EXPECT_EQ(report.region_records, 11);
+  EXPECT_EQ(report.known_prefixes, 7);
+  EXPECT_EQ(report.region_records, 12);
+  EXPECT_EQ(report.area_records, 0);
   EXPECT_EQ(report.area_codes_moved, 1);
-  EXPECT_EQ(report.places, 5);
-  EXPECT_EQ(report.unmatched_places, std::vector<std::string>{"湖北省襄阳市"});
+  EXPECT_EQ(report.places, 6);
+  EXPECT_EQ(report.unmatched_places, std::vector<std::string>{"湖北省汉川市"});
 }
 
 // The third file: every prefix of 140-149 and 160-199 with a place or a
@@ -199,7 +206,7 @@ TEST(SourceBuilder, WritesTheKnownPrefixesOfTheExtensionBlocks) {
 
   const BuildReport& report = outcome.sources.report;
   EXPECT_EQ(report.extension_prefixes, 340001);
-  EXPECT_EQ(report.known_prefixes, 6);  // of "address.txt" alone
+  EXPECT_EQ(report.known_prefixes, 7);  // of "address.txt" alone
   const auto block = [&](int number) {
     const auto found = std::find_if(report.blocks.begin(), report.blocks.end(),
                                     [&](const BlockReport& b) { return b.block == number; });
@@ -271,6 +278,26 @@ TEST(SourceBuilder, CutsAConsistentSampleAndWritesBothFiles) {
   const std::string plain_out = dir.path() + "plain";
   ASSERT_EQ(WriteSources(plain.sources, plain_out), "");
   EXPECT_FALSE(std::filesystem::exists(plain_out + "/" + std::string(files::kExtensionSource)));
+}
+
+TEST(PlaceOfToday, WritesEveryPlaceOneWay) {
+  struct Case {
+    std::string_view place, today;
+  };
+  const Case cases[] = {
+      {"湖北省襄樊市", "湖北省襄阳市"},
+      {"湖北省襄樊市、襄樊市", "湖北省襄阳市、襄阳市"},  // the geocoder's 0710
+      {"云南省思茅市", "云南省普洱市"},
+      {"天津", "天津市"},
+      {"天津市", "天津市"},
+      {"湖北省武汉市", "湖北省武汉市"},
+      {"江苏省襄樊市", "江苏省襄樊市"},  // another province's name stays
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    EXPECT_EQ(PlaceOfToday(std::string(c.place)), c.today);
+  }
 }
 
 }  // namespace
