@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/batch/kept_renderings.h"
+#include "cli/batch/look_ahead.h"
 
 namespace guishudi::cli {
 
@@ -87,8 +88,8 @@ void AnswerPipe::Write(const PipeBlock& block) {
     // so that each answer finds them come: most lines are numbers of
     // places met at random.
     const KeptRenderings* const kept = writer_.kept_places();
-    constexpr std::size_t kSlotAhead = 16;
-    constexpr std::size_t kBytesAhead = 8;
+    constexpr std::size_t kSlotAhead = LookAhead::kRenderingSlotLines;
+    constexpr std::size_t kBytesAhead = LookAhead::kRenderingByteLines;
     const std::size_t count = block.size();
     for (std::size_t at = 0; at < count; ++at) {
       if (kept != nullptr) {

@@ -12,6 +12,7 @@
 #include "cli/batch/csv.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/json.h"
+#include "cli/batch/look_ahead.h"
 #include "cli/batch/output.h"
 #include "cli/batch/progress.h"
 #include "cli/batch/reader.h"
@@ -77,11 +78,10 @@ class LineAsker {
   }
 
  private:
-  // A number alone waits while kWaiting more lines are read: memory is
-  // asked at once for where the session keeps its place, and half-way for
-  // the place kept there, so that both have come by the time it is
-  // answered, instead of each line waiting for its own.
-  static constexpr std::size_t kWaiting = 16;
+  // A number alone waits while kWaiting more lines are read, so that what
+  // the session keeps of it has come by the time it is answered, instead of
+  // each line waiting for its own (look_ahead.h).
+  static constexpr std::size_t kWaiting = LookAhead::kWaitingNumbers;
   struct WaitingNumber {
     std::array<char, kNationalDigits> digits;
     std::uint8_t size;

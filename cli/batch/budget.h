@@ -1,6 +1,7 @@
 // The memory a batch may hold, whatever its input: 64 MiB, in parts. Each
 // owner takes its bound from here, and the parts are summed when compiling,
-// so that a part that grows must take its room from another.
+// so that a part that grows must take its room from another. How far
+// ahead each step asks memory for what it needs is look_ahead.h's.
 #pragma once
 
 #include <cstddef>

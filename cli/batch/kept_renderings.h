@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/batch/budget.h"
+#include "cli/batch/look_ahead.h"
 #include "core/machine/cache_line.h"
 #include "core/machine/counted_memory.h"
 #include "core/query/query.h"
@@ -65,8 +66,7 @@ class KeptRenderings {
   void PrefetchBytes(std::uint32_t id) const {
     if (id == 0 || id > slots_.size()) return;
     const Slot& slot = slots_[id - 1];
-    // A JSON place is some 500 bytes: every line of its first kilobyte.
-    PrefetchBytesToRead(slot.bytes, std::min<std::uint32_t>(slot.size, 1024));
+    PrefetchBytesToRead(slot.bytes, std::min<std::size_t>(slot.size, LookAhead::kRenderingBytes));
   }
 
   // The same, made by render() and kept when it is not kept yet.

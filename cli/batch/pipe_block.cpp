@@ -1,5 +1,6 @@
 #include "cli/batch/pipe_block.h"
 
+#include "cli/batch/look_ahead.h"
 #include "core/machine/cache_line.h"
 
 namespace guishudi::cli {
@@ -14,14 +15,11 @@ void PipeBlock::clear() {
 }
 
 void PipeBlock::PrefetchAhead() const {
-  // A block's room was last read by the writing thread: its lines are
-  // claimed for writing some entries and some texts ahead, so that the
-  // lines to come do not each wait for that (within the room taken:
-  // lines_ reserves a block's lines, and the text grows to the same room).
-  constexpr std::size_t kLinesAhead = 8;
-  constexpr std::size_t kTextAhead = 256;
-  PrefetchToWrite(lines_.data() + lines_.size() + kLinesAhead);
-  PrefetchToWrite(text_.data() + text_.size() + kTextAhead);
+  // A block's room was last read by the writing thread: claimed ahead, the
+  // lines to come do not each wait for it (within the room taken: lines_
+  // reserves a block's lines, and the text grows to the same room).
+  PrefetchToWrite(lines_.data() + lines_.size() + LookAhead::kPipeEntries);
+  PrefetchToWrite(text_.data() + text_.size() + LookAhead::kPipeTextBytes);
 }
 
 std::uint32_t PipeBlock::AddText(std::string_view text) {

@@ -1,6 +1,7 @@
 // What the main window's logic needs of a face: its controls read and
-// written, the focus moved, and message boxes shown. The Qt window is one
-// face; a native Windows window is to be another, and tests use a fake.
+// written, the focus moved, and message boxes shown. The Qt window
+// (ui/UntMain.h) is one face, the native Windows window (ui/win32/UntMain.h)
+// the other, and tests use a fake.
 #pragma once
 
 #include <optional>
