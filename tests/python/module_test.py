@@ -23,6 +23,8 @@ WRITTEN = [
     ("19919999999", "19919999999"),  # a card type, no place
 ]
 
+PLACES_WITH_REPEATS = ["13007701234", "13008271234"]
+
 
 def answer_row(answer):
     """An answer as the batch's JSON fields."""
@@ -84,9 +86,11 @@ class Columns(unittest.TestCase):
     def setUpClass(cls):
         cls.db = guishudi.open(DATABASE)
         # Every block's numbers at random, and the odd ones: a prefix, a
-        # number of a block the database lacks, one with only a card type.
+        # number of a block the database lacks, one with only a card type,
+        # and places whose regions repeat a postcode or an area code (in
+        # the default data and in the sample's), which each column lists once.
         cls.numbers = some_numbers(3000, seed=30) + ["1300013", "14400000000", "19919999999",
-                                                     "12000000000"]
+                                                     "12000000000"] + PLACES_WITH_REPEATS
         cls.expected = batch_csv(cls.numbers)
 
     @classmethod
@@ -121,6 +125,7 @@ class Columns(unittest.TestCase):
         for name, given in [("int32 prefixes", numpy.array([n // 10000 for n in ints], "int32")),
                             ("uint64", numpy.array(ints, dtype=numpy.uint64)),
                             ("a list of int", ints),
+                            ("with the country code", numpy.array([86 * 10**11 + n for n in ints])),
                             ("a strided view", numpy.repeat(numpy.array(ints), 2)[::2])]:
             with self.subTest(name):
                 columns = self.db.mobile_many(given)

@@ -33,8 +33,10 @@ def quoted(text):
 
 class Extension(unittest.TestCase):
     def test_a_table_of_numbers_gets_the_batchs_columns(self):
+        # With places whose regions repeat a postcode or an area code.
         numbers = some_numbers(2000, seed=31) + ["1300013", "+86 130-0000-1234",
-                                                  "１３０００００１２３４", "19919999999", "abc", ""]
+                                                  "１３０００００１２３４", "19919999999", "abc", "",
+                                                  "13007701234", "13008271234"]
         expected = batch_csv(numbers)
         with tempfile.TemporaryDirectory() as directory:
             # Numbers as integers where they are digits alone, as a table
