@@ -26,6 +26,9 @@ BATCH_MAX_TIMES_FLOOR = {"json": 3, "csv": 4, "text": 4}
 BATCH_MIN_TIMES_FASTER_THAN_GEOCODER = 5  # libphonenumber's batch (c) on the same numbers
 BATCH_MAX_PEAK_MIB = 64  # whatever the input size
 WIDE_CSV_MAX_TIMES_JSON = 2  # answers that each list 100000 regions: CSV against JSON
+PYTHON_MIN_TIMES_FASTER_THAN_PHONE_DAT = 50  # mobile_many against the pure-Python reader
+PYTHON_MAX_TIMES_CSV_BATCH = 2  # mobile_many in process against the CSV batch, whole process
+SQLITE_MAX_TIMES_JOIN = 1  # the extension's functions against the join with the prefix table
 LIB_MANY_COUNT = 1000000  # the numbers of one call of lib_bench's BM_LibMobileMany
 LIB_MANY_MAX_TIMES_CSV_BATCH = 1 / 3  # its time a number against the CSV batch's
 LIB_FIRST_MAX_MS = 100  # open the default database and answer one number, whole process
@@ -191,6 +194,41 @@ if lib_many:
     rows.append((f"C library: {batch_count} numbers read as text, then one `guishudi_mobile_many`, "
                  "whole process (`bench/lib_numbers`)", per_number(lib_many["median_ms"]), "", "", ""))
 
+python_module, python_phone_dat = measured("python_module"), measured("python_phone_dat")
+csv_batch = measured("batch_csv")
+if python_module:
+    ratios, oks = [], []
+    if python_phone_dat:
+        ratios.append(f"the phone.dat reader is {python_phone_dat['median_ms'] / python_module['median_ms']:.0f}× "
+                      f"slower (best runs {python_phone_dat['min_ms'] / python_module['min_ms']:.0f}×)")
+        # On the best runs, as the batch rows: the shared machine's load
+        # falls on one run or another.
+        oks.append(python_phone_dat["min_ms"]
+                   >= PYTHON_MIN_TIMES_FASTER_THAN_PHONE_DAT * python_module["min_ms"])
+    if csv_batch:
+        ratios.append(f"{python_module['median_ms'] / csv_batch['median_ms']:.2f}× the CSV batch")
+        oks.append(python_module["min_ms"] <= PYTHON_MAX_TIMES_CSV_BATCH * csv_batch["min_ms"])
+    rows.append((f"Python: `db.mobile_many` of {batch_count} numbers from a numpy array, "
+                 "the CSV's columns, in process",
+                 per_number(python_module["median_ms"]) + f"; best {python_module['min_ms']:.0f} ms",
+                 "; ".join(ratios),
+                 f"≥ {PYTHON_MIN_TIMES_FASTER_THAN_PHONE_DAT}× faster than the reader; "
+                 f"≤ {PYTHON_MAX_TIMES_CSV_BATCH}× the CSV batch",
+                 met(all(oks) and python_module["answered"] == batch_count)))
+if python_phone_dat:
+    rows.append(("pure-Python phone.dat reader (`bench/python/phone_dat_reader.py`: bisect, one "
+                 "find a number, a pandas map), the same numbers",
+                 per_number(python_phone_dat["median_ms"]), "", "", ""))
+sqlite_extension, sqlite_join = measured("sqlite_extension"), measured("sqlite_join")
+if sqlite_extension and sqlite_join:
+    ratio = sqlite_extension["median_ms"] / sqlite_join["median_ms"]
+    rows.append((f"SQLite: the six `guishudi_*` functions over {batch_count} rows, whole `sqlite3` process",
+                 per_number(sqlite_extension["median_ms"]), f"{ratio:.2f}× the join",
+                 f"≤ {SQLITE_MAX_TIMES_JOIN}× the join",
+                 met(ratio <= SQLITE_MAX_TIMES_JOIN and sqlite_extension["status"] == 0)))
+    rows.append(("SQLite: the same rows joined with the table of every prefix on the first seven digits",
+                 per_number(sqlite_join["median_ms"]), "", "", ""))
+
 def kb(v):
     return f"{v / 1024:.1f} MiB"
 
@@ -220,6 +258,13 @@ if lib_first:
 if lib_many:
     memory.append((f"C library: a process that answers {batch_count} numbers through the vector call",
                    kb(lib_many["peak_kb"])))
+for name, label in (("python_module", "Python process after `mobile_many` of a million numbers"),
+                    ("python_phone_dat", "Python process after the phone.dat reader's pandas map"),
+                    ("sqlite_extension", "`sqlite3` with the extension's functions over a million rows"),
+                    ("sqlite_join", "`sqlite3` joining a million rows with the prefix table")):
+    run = measured(name)
+    if run:
+        memory.append((label, kb(run["peak_kb"])))
 if geo_batch:
     memory.append((f"(c) libphonenumber batch of {batch_count} numbers", kb(geo_batch["peak_kb"])))
 

@@ -1,0 +1,81 @@
+"""The Python rows of scripts/bench: a million numbers answered by the
+module's mobile_many from a numpy array, or by the pure-Python phone.dat
+reader through a pandas map, in process; and the prefix table the SQLite
+join reads. Prints key=value lines as bench/run_measured does: the median
+and best of the repetitions, the rows answered, the process's peak
+resident size.
+
+    lookups.py module DATABASE_DIR NUMBERS REPEAT
+    lookups.py phone_dat PHONE_DAT NUMBERS REPEAT
+    lookups.py prefix_table DATABASE_DIR OUT.tsv
+"""
+import os
+import resource
+import statistics
+import sys
+import time
+
+import numpy
+
+
+def timed(run, repeat):
+    times, result = [], None
+    for _ in range(repeat):
+        start = time.perf_counter()
+        result = run()
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times), min(times), result
+
+
+def report(median_ms, min_ms, answered):
+    peak_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    print(f"median_ms={median_ms:.1f} min_ms={min_ms:.1f} answered={answered} peak_kb={peak_kb}")
+
+
+def read_numbers(path):
+    with open(path) as numbers:
+        return numbers.read().split()
+
+
+def module(database, numbers_path, repeat):
+    import guishudi
+    numbers = numpy.array(read_numbers(numbers_path), dtype=numpy.int64)
+    db = guishudi.open(database)
+    db.mobile_many(numbers[:1000])  # the place texts made once, as any use does
+    median, best, columns = timed(lambda: db.mobile_many(numbers), repeat)
+    report(median, best, int(numpy.count_nonzero(columns["place_id"])))
+
+
+def phone_dat(path, numbers_path, repeat):
+    import pandas
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import phone_dat_reader
+    reader = phone_dat_reader.PhoneDat(path)
+    frame = pandas.DataFrame({"number": read_numbers(numbers_path)})
+    median, best, out = timed(lambda: phone_dat_reader.add_columns(frame, reader), repeat)
+    report(median, best, int(out["province"].notna().sum()))
+
+
+def prefix_table(database, out_path):
+    """Every prefix the database answers, one TSV row each: prefix and the
+    batch CSV's columns, as a warehouse loads the exported table."""
+    import guishudi
+    db = guishudi.open(database)
+    prefixes = numpy.arange(1300000, 2000000, dtype=numpy.int64)
+    columns = db.mobile_many(prefixes)
+    names = ("place", "province", "city", "card_type", "postcodes", "area_codes")
+    with open(out_path, "w", encoding="utf-8") as out:
+        for i in numpy.flatnonzero(columns["place_id"]).tolist():
+            out.write("\t".join([str(prefixes[i])] + [columns[n][i] or "" for n in names]) + "\n")
+
+
+if __name__ == "__main__":
+    what, *arguments = sys.argv[1:]
+    if what == "module":
+        module(arguments[0], arguments[1], int(arguments[2]))
+    elif what == "phone_dat":
+        phone_dat(arguments[0], arguments[1], int(arguments[2]))
+    elif what == "prefix_table":
+        prefix_table(arguments[0], arguments[1])
+    else:
+        sys.exit(__doc__)
