@@ -11,7 +11,10 @@ import unittest
 from batch_reference import DATABASE
 
 BUILD_DIR = os.environ.get("GUISHUDI_BUILD_DIR", "")
-PYTHON_DIR = os.environ.get("GUISHUDI_PYTHON_INSTALL_DIR", "")
+# Under a prefix other than /usr and /usr/local, the package goes where a
+# user's own modules do, unless the build was told a folder.
+PYTHON_DIR = (os.environ.get("GUISHUDI_PYTHON_SITE_DIR")
+              or f"lib/python{sys.version_info.major}.{sys.version_info.minor}/site-packages")
 LIBRARY_DIR = os.environ.get("GUISHUDI_LIBRARY_INSTALL_DIR", "lib")
 
 
