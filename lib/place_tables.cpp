@@ -32,12 +32,17 @@ class PlaceTables::Maker {
  public:
   explicit Maker(PlaceTables& tables) : tables_(tables) {}
 
-  PrefixEntry EntryOf(const KeptMobile& found) {
-    if (found.key() >= by_key_.size()) by_key_.resize(found.key() + 1);
-    std::optional<PrefixEntry>& known = by_key_[found.key()];
-    if (!known)
-      known = PrefixEntry{PlaceId(found.place(), found.regions()), CardTypeId(found.place())};
-    return *known;
+  // The text of a kept place, as an index of text_entries_: the session
+  // keeps a place for each text, under a key of its own.
+  std::uint32_t TextOf(const KeptMobile& found) {
+    if (found.key() >= by_key_.size()) by_key_.resize(found.key() + 1, 0);
+    std::uint32_t& text = by_key_[found.key()];
+    if (text == 0) {
+      tables_.text_entries_.push_back(
+          {PlaceId(found.place(), found.regions()), CardTypeId(found.place())});
+      text = static_cast<std::uint32_t>(tables_.text_entries_.size() - 1);
+    }
+    return text;
   }
 
  private:
@@ -87,7 +92,7 @@ class PlaceTables::Maker {
 
   PlaceTables& tables_;
   codec::GbkCodec codec_;
-  std::vector<std::optional<PrefixEntry>> by_key_;  // by the session's place key
+  std::vector<std::uint32_t> by_key_;  // texts by the session's place key; 0: none yet
   std::unordered_map<std::string, std::uint32_t> place_ids_;
   std::unordered_map<std::string, std::uint16_t> card_type_ids_;
 };
@@ -96,7 +101,8 @@ std::size_t PlaceTables::SlotCount() { return static_cast<std::size_t>(format::k
 
 std::unique_ptr<PlaceTables> PlaceTables::Make(const DataFile& db, bool strict) {
   std::unique_ptr<PlaceTables> tables(new PlaceTables);
-  tables->entries_.assign(SlotCount(), PrefixEntry{});
+  tables->slot_texts_.assign(SlotCount(), 0);
+  tables->text_entries_.assign(1, PrefixEntry{});
   Maker maker(*tables);
   QuerySession session(db, kMaxKeptBytes);
   session.KeepEveryPrefix(strict);
@@ -120,7 +126,7 @@ std::unique_ptr<PlaceTables> PlaceTables::Make(const DataFile& db, bool strict) 
           found = kept.Find(look);
           if (!found) throw std::bad_alloc();
         }
-        tables->entries_[static_cast<std::size_t>(look.slot)] = maker.EntryOf(*found);
+        tables->slot_texts_[static_cast<std::size_t>(look.slot)] = maker.TextOf(*found);
       }
     }
   };

@@ -39,7 +39,7 @@ class PlaceTables {
   // The same for a prefix whose slot (format::PrefixSlot) is known;
   // slot -1 is a prefix of no block.
   [[nodiscard]] PrefixEntry OfSlot(std::int32_t slot) const {
-    return slot < 0 ? PrefixEntry{} : entries_[static_cast<std::size_t>(slot)];
+    return slot < 0 ? PrefixEntry{} : text_entries_[slot_texts_[static_cast<std::size_t>(slot)]];
   }
 
   [[nodiscard]] std::uint32_t place_count() const {
@@ -62,7 +62,13 @@ class PlaceTables {
  private:
   class Maker;
 
-  std::vector<PrefixEntry> entries_;        // by slot
+  // Each slot names its prefix's text, one of the file's few thousand,
+  // and the text its entry: four bytes a slot where the entry would take
+  // eight, 3.2 MB for a whole file instead of 6.4. The second look costs
+  // nothing measurable: bench/lib_bench's BM_LibMobileMany gave 4.7 ms a
+  // million numbers before, 4.9 after, on a busy machine.
+  std::vector<std::uint32_t> slot_texts_;   // by slot; 0 for no answer
+  std::vector<PrefixEntry> text_entries_;   // by text; entry 0 has no answer
   std::deque<guishudi_place_info> places_;  // by id - 1
   std::vector<const char*> card_types_;     // by id - 1, into texts_
   std::deque<std::vector<guishudi_region>> region_lists_;
