@@ -61,12 +61,12 @@ class KeptRenderings {
   // the second needs what the first brings: where the rendering is kept,
   // then, some answers later, its bytes.
   void PrefetchSlot(std::uint32_t id) const {
-    if (id != 0 && id <= slots_.size()) PrefetchToRead(&slots_[id - 1]);
+    if (id != 0 && id <= slots_.size()) PrefetchLine(&slots_[id - 1]);
   }
   void PrefetchBytes(std::uint32_t id) const {
     if (id == 0 || id > slots_.size()) return;
     const Slot& slot = slots_[id - 1];
-    PrefetchBytesToRead(slot.bytes, std::min<std::size_t>(slot.size, LookAhead::kRenderingBytes));
+    PrefetchLines(slot.bytes, std::min<std::size_t>(slot.size, LookAhead::kRenderingBytes));
   }
 
   // The same, made by render() and kept when it is not kept yet.

@@ -18,8 +18,8 @@ void PipeBlock::PrefetchAhead() const {
   // A block's room was last read by the writing thread: claimed ahead, the
   // lines to come do not each wait for it (within the room taken: lines_
   // reserves a block's lines, and the text grows to the same room).
-  PrefetchToWrite(lines_.data() + lines_.size() + LookAhead::kPipeEntries);
-  PrefetchToWrite(text_.data() + text_.size() + LookAhead::kPipeTextBytes);
+  PrefetchLine<PrefetchFor::kWriting>(lines_.data() + lines_.size() + LookAhead::kPipeEntries);
+  PrefetchLine<PrefetchFor::kWriting>(text_.data() + text_.size() + LookAhead::kPipeTextBytes);
 }
 
 std::uint32_t PipeBlock::AddText(std::string_view text) {

@@ -153,12 +153,12 @@ QueryAnswer KeptMobile::Answer(std::string_view number) const {
 }
 
 void KeptPlaces::PrefetchId(MobileLook look, bool strict) const {
-  if (const std::uint32_t* id = IdPlace(look, strict)) PrefetchToRead(id);
+  if (const std::uint32_t* id = IdPlace(look, strict)) PrefetchLine(id);
 }
 
 void KeptPlaces::PrefetchPlace(MobileLook look, bool strict) const {
   const std::uint32_t* id = IdPlace(look, strict);
-  if (id != nullptr && *id != 0) PrefetchToRead(&places_[*id - 1]);
+  if (id != nullptr && *id != 0) PrefetchLine(&places_[*id - 1]);
 }
 
 }  // namespace guishudi

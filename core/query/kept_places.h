@@ -165,7 +165,10 @@ class KeptPlaces {
 // Find, so that the Find need not wait for either: where the id of the
 // slot's place is kept (kWhereKept), then, once that has come, the place
 // kept there (kPlace). Valid as long as the session; it sees what the
-// session keeps later, too.
+// session keeps later, too. Prefetch and Find only read: doors of one
+// session may be used by many threads at once while no thread asks the
+// session anything (Ask, KeepEveryPrefix): a caller may look up every
+// prefix first, then answer from many threads.
 class KeptMobileDoor {
  public:
   enum class Ahead { kWhereKept, kPlace };
