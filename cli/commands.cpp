@@ -18,6 +18,7 @@
 #include "core/convert/converter.h"
 #include "core/convert/converter_notices.h"
 #include "core/file/data_file.h"
+#include "core/file/file.h"
 #include "core/file/file_names.h"
 #include "core/file/window_lock.h"
 #include "core/format/gbk_texts.h"
@@ -166,6 +167,19 @@ int QueryBatch(const Options& options, const Io& io) {
 int Convert(const Options& options, const Io& io) {
   const std::optional<WorkDir> dir = FindWorkDir(options, io);
   if (!dir) return kExitNotice;
+  // A system install's program directory is root's: the conversion could
+  // only fail there at its first file, so the user is told at once what
+  // works instead.
+  if (!DirectoryWritable(dir->path)) {
+    io.err << kProgram
+           << Fill(Tr("cannot convert in {1}: this directory may not be written (a system "
+                      "install's belongs to root). Convert in a directory of yours instead: "
+                      "'guishudi-cli export sources DIR' writes the sources there, then "
+                      "'guishudi-cli --dir DIR convert'; or run this with the rights {1} needs."),
+                   {dir->path})
+           << "\n";
+    return kExitNotice;
+  }
   // The converter closes this handle and reopens it, as the window's is.
   // Exclusive: a writer's, refused while anyone reads.
   DataFile db =

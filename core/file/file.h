@@ -123,6 +123,14 @@ inline constexpr bool kRenameReplacesHeldFiles = true;
 // Best effort: flushes the directory entries of dir to the disk.
 void SyncDirectory(const std::string& dir);
 
+// False when the system says this process may not make files in the
+// directory dir (no permission, a read-only file system), as in a system
+// install's program directory; true otherwise, a directory that is not there
+// included, which the calls that follow then report. On Windows always
+// true: its access lists are not asked here, and a failed creation there
+// says what it says.
+[[nodiscard]] bool DirectoryWritable(const std::string& dir);
+
 // True when a file (of any kind) exists at path.
 [[nodiscard]] bool FileExists(const std::string& path);
 

@@ -148,6 +148,11 @@ void SyncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
+bool DirectoryWritable(const std::string& dir) {
+  if (::access(dir.c_str(), W_OK | X_OK) == 0) return true;
+  return errno != EACCES && errno != EPERM && errno != EROFS;
+}
+
 bool FileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;

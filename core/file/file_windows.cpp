@@ -296,6 +296,8 @@ void SyncDirectory(const std::string& /*dir*/) {
   // MOVEFILE_WRITE_THROUGH has already put the new name on the disk.
 }
 
+bool DirectoryWritable(const std::string&) { return true; }
+
 bool FileExists(const std::string& path) {
   const std::optional<std::wstring> wide = Wide(path);
   return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;

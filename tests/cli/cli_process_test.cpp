@@ -2,6 +2,10 @@
 // checks the bytes it writes and the status it exits with.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -408,6 +412,32 @@ TEST(CliConvertTest, RebuildsTheDatabaseThenAnswersFromIt) {
   EXPECT_EQ(run.out, test::ShownLines("手机：1300000\r\n地名：福建厦门\r\n类型：移动全球通\r\n\r\n"
                                       "1：福建厦门 邮编：361000 区号：0592\r\n"));
 }
+
+#ifndef _WIN32  // POSIX permission bits
+// A directory the user may not write, as a system install's program
+// directory is: said at once with what works instead, nothing touched.
+TEST(CliConvertTest, ADirectoryItMayNotWriteIsSaidPlainly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  test::TempDir dir;
+  test::WriteFile(dir.File("address.txt"), "1*\r\n1300000*1*\xce\xb4\xd6\xaa*\xce\xb4\xd6\xaa\r\n");
+  test::WriteFile(dir.File("全国邮编与区号.txt"),
+                  "1*\r\n\xb8\xa3\xbd\xa8*\xcf\xc3\xc3\xc5*361000*0592\r\n");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const Exit run = RunProgram(kCli, {"--dir", dir.path(), "convert"});
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "guishudi-cli: cannot convert in " + dir.path() +
+                         ": this directory may not be written (a system install's belongs to "
+                         "root). Convert in a directory of yours instead: 'guishudi-cli export "
+                         "sources DIR' writes the sources there, then 'guishudi-cli --dir DIR "
+                         "convert'; or run this with the rights " +
+                         dir.path() + " needs.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("address.dat")));
+}
+#endif
 
 TEST(CliHelpTest, HelpGoesToStandardOutput) {
   const Exit run = RunProgram(kCli, {"--help"});

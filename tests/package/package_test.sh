@@ -54,6 +54,24 @@ for file in address.txt address_ext.txt 全国邮编与区号.txt; do
   cmp "${program_dir}/${file}" "${mine}/${file}" || fail "the installed ${file} is not the database's"
 done
 
+echo "--- a convert in the system's program directory, by a user who may not write it"
+# As root, the check runs as nobody; otherwise the scratch root is the
+# user's own and is made read-only for it.
+chmod 755 "${work}"
+as_user=()
+if ((EUID == 0)); then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  chmod a-w "${program_dir}"
+fi
+status=0
+refusal="$("${as_user[@]}" "${bin}/guishudi-cli" convert 2>&1)" || status=$?
+[[ -w ${program_dir} ]] || chmod u+w "${program_dir}" 2>/dev/null || true
+[[ ${status} == 1 ]] || fail "convert in the program directory: status ${status}: ${refusal}"
+grep -q "cannot convert in ${program_dir}/: this directory may not be written" <<<"${refusal}" ||
+  fail "convert in the program directory said: ${refusal}"
+grep -q -- "--dir DIR convert" <<<"${refusal}" || fail "the refusal names no way that works"
+
 echo "--- the manual pages and the completion"
 for page in guishudi guishudi-cli; do
   MANPATH="${root}/usr/share/man" man -P cat "${page}" 2>/dev/null | grep -q -- '--version' ||

@@ -5,7 +5,9 @@
 
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
+#include "core/file/file.h"
 #include "core/file/file_names.h"
+#include "core/format/gbk_texts.h"
 #include "core/format/text.h"
 #include "core/query/common_notices.h"
 #include "core/query/query.h"
@@ -20,6 +22,10 @@ constexpr std::string_view kConfirmCaption = "\xcc\xe1\xca\xbe";
 constexpr std::string_view kConfirmSources = "\xc7\xeb\xc8\xb7\xc8\xcf\xce\xc4\xb1\xbe\xce\xc4\xbc\xfe\xb6\xbc\xc6\xeb\xc8\xab\xa3\xac\xb2\xa2\xc7\xd2\xca\xe4\xc8\xeb\xce\xde\xce\xf3\xa3\xac\xd5\xe2\xd1\xf9\xb2\xc5\xc4\xdc\xb3\xc9\xb9\xa6\xd7\xaa\xbb\xbb\xa3\xa1";
 // 确定要转换吗？
 constexpr std::string_view kConfirmConvert = "\xc8\xb7\xb6\xa8\xd2\xaa\xd7\xaa\xbb\xbb\xc2\xf0\xa3\xbf";
+// 软件目录不可写，无法在这里转换数据库。请把 address.txt、全国邮编与区号.txt 和
+// address_ext.txt 复制到您自己的目录，在那里运行“guishudi-cli --dir 目录 convert”；
+// 或者以有写入权限的用户运行本软件。原来的“address.dat”没有改动！
+constexpr std::string_view kProgramDirNotWritable = "\xc8\xed\xbc\xfe\xc4\xbf\xc2\xbc\xb2\xbb\xbf\xc9\xd0\xb4\xa3\xac\xce\xde\xb7\xa8\xd4\xda\xd5\xe2\xc0\xef\xd7\xaa\xbb\xbb\xca\xfd\xbe\xdd\xbf\xe2\xa1\xa3\xc7\xeb\xb0\xd1 address.txt\xa1\xa2\xc8\xab\xb9\xfa\xd3\xca\xb1\xe0\xd3\xeb\xc7\xf8\xba\xc5.txt \xba\xcd address_ext.txt \xb8\xb4\xd6\xc6\xb5\xbd\xc4\xfa\xd7\xd4\xbc\xba\xb5\xc4\xc4\xbf\xc2\xbc\xa3\xac\xd4\xda\xc4\xc7\xc0\xef\xd4\xcb\xd0\xd0\xa1\xb0guishudi-cli --dir \xc4\xbf\xc2\xbc convert\xa1\xb1\xa3\xbb\xbb\xf2\xd5\xdf\xd2\xd4\xd3\xd0\xd0\xb4\xc8\xeb\xc8\xa8\xcf\xde\xb5\xc4\xd3\xc3\xbb\xa7\xd4\xcb\xd0\xd0\xb1\xbe\xc8\xed\xbc\xfe\xa1\xa3\xd4\xad\xc0\xb4\xb5\xc4\xa1\xb0" "address.dat\xa1\xb1\xc3\xbb\xd3\xd0\xb8\xc4\xb6\xaf\xa3\xa1";
 // clang-format on
 
 // The wait cursor while a conversion works, which on a slow disk takes long
@@ -59,6 +65,10 @@ std::string ErrorDisplayText(std::string_view utf8_message) {
       last.ok() && !last.bytes.empty() ? static_cast<unsigned char>(last.bytes.back()) : 0xFF;
   if (byte > static_cast<unsigned char>('.')) text += '.';
   return text;
+}
+
+Notice ProgramDirNotWritableNotice() {
+  return {std::string(kProgramDirNotWritable), std::string(gbk::kErrorCaption), NoticeIcon::kStop};
 }
 
 Question ConfirmSourcesQuestion() { return {kConfirmSources, kConfirmCaption}; }
@@ -143,6 +153,13 @@ void MainLogic::SpeedButton1Click() {
   if (AppDir.empty()) {
     // Without a program directory there is nowhere to find the sources.
     ShowCoreNotice(MissingRegionSourceNotice());
+    return;
+  }
+  // A system install's program directory is root's: the conversion could
+  // only fail there at its first file, so the user is told at once what
+  // works instead.
+  if (!directory_writable_(AppDir)) {
+    ShowCoreNotice(ProgramDirNotWritableNotice());
     return;
   }
   // The converter gives exactly one notice, whatever the outcome, and

@@ -12,6 +12,7 @@
 
 #include "core/convert/converter.h"
 #include "core/file/data_file.h"
+#include "core/file/file.h"
 #include "core/file/window_lock.h"
 #include "core/query/query.h"
 #include "ui/logic/main_view.h"
@@ -21,6 +22,11 @@ namespace guishudi::ui::logic {
 // Tells the program directory, ending in the directory separator, or
 // nothing when it cannot.
 using AppDirResolver = std::function<std::optional<std::string>()>;
+
+// The error notice of the convert button where the program's directory may
+// not be written (a system install): the conversion is not tried, and the
+// notice names what works instead.
+[[nodiscard]] Notice ProgramDirNotWritableNotice();
 
 // The two questions before a conversion, in the order they are asked.
 [[nodiscard]] Question ConfirmSourcesQuestion();
@@ -66,6 +72,11 @@ class MainLogic {
 
   // Test seam: the options the conversion runs with.
   void setConvertOptions(ConvertOptions options) { convert_options_ = std::move(options); }
+  // Test seam: whether the program directory may be written, asked before a
+  // conversion (DirectoryWritable unless replaced).
+  void setDirectoryWritable(std::function<bool(const std::string&)> writable) {
+    directory_writable_ = std::move(writable);
+  }
 
  private:
   // Shows a notice of the core, or the error display when it cannot.
@@ -74,6 +85,7 @@ class MainLogic {
   MainView& view_;
   AppDirResolver resolve_app_dir_;
   ConvertOptions convert_options_;
+  std::function<bool(const std::string&)> directory_writable_ = DirectoryWritable;
 
   // Held from start-up to close: no second window, no other writer. Given
   // back after the database, as it was taken before it.

@@ -299,7 +299,12 @@ TEST_F(MainLogicTest, Conversion) {
     bool sources;
     bool with_dir;
     Events events;
+    bool writable = true;  // whether the program directory may be written
   };
+  const std::string not_writable =
+      "notice 软件目录不可写，无法在这里转换数据库。请把 address.txt、全国邮编与区号.txt 和 "
+      "address_ext.txt 复制到您自己的目录，在那里运行“guishudi-cli --dir 目录 convert”；"
+      "或者以有写入权限的用户运行本软件。原来的“address.dat”没有改动！ | 错误";
   const std::string converted =
       "notice 数据转换成功，已保存到软件目录下的“address.dat”文件里！ | 完成";
   const std::string no_region_source =
@@ -326,6 +331,13 @@ TEST_F(MainLogicTest, Conversion) {
        true,
        false,
        {kMissingDatabase, kSourcesQuestion, kConvertQuestion, no_region_source}},
+      {"a program directory that may not be written (a system install): said at once, "
+       "nothing tried",
+       {true, true},
+       true,
+       true,
+       {kSourcesQuestion, kConvertQuestion, not_writable},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,6 +361,10 @@ TEST_F(MainLogicTest, Conversion) {
       return true;
     };
     logic.setConvertOptions(options);
+    logic.setDirectoryWritable([&](const std::string& asked) {
+      EXPECT_EQ(asked, dir.path());
+      return c.writable;
+    });
     logic.FormCreate();
     if (c.with_dir) view.events.clear();  // the missing database at start-up
 
@@ -360,6 +376,9 @@ TEST_F(MainLogicTest, Conversion) {
       EXPECT_EQ(view.events[i].substr(0, c.events[i].size()), c.events[i]) << i;
     }
     EXPECT_FALSE(view.busy);
+    if (!c.writable) {
+      EXPECT_TRUE(busy_at_file_calls.empty());
+    }
     // Every file call of the conversion made under the wait cursor.
     EXPECT_EQ(busy_at_file_calls, std::vector<bool>(busy_at_file_calls.size(), true));
     if (c.events.back() == converted) {
