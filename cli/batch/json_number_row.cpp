@@ -34,7 +34,11 @@ JsonNumberRow::JsonNumberRow(const JsonShape& shape, std::string_view before,
 
 void JsonNumberRow::Write(std::string& out, std::string_view number, std::string_view place,
                           std::size_t mark) const {
-  const Row& row = rows_[number.size() - format::kPrefixDigits];
+  // Fits(number) is the caller's to hold; without it no line is written
+  // rather than one from outside the rows.
+  const std::size_t length = number.size() - format::kPrefixDigits;
+  if (length >= rows_.size()) return;
+  const Row& row = rows_[length];
   const std::size_t at = out.size();
   if (&row == &rows_.back()) {
     out.append(row.head).append(place);
