@@ -27,6 +27,7 @@
 #include "core/file/file_names.h"
 #include "core/file/output_file.h"
 #include "core/file/window_lock.h"
+#include "core/file/writer_lock.h"
 #include "core/format/phone_dat.h"
 #include "core/query/common_notices.h"
 
@@ -166,7 +167,8 @@ std::string Report(std::string_view version, const ImportedSources& sources,
 // Everything the import does, once its checks are passed. Writes the
 // sources, converts, and gives the exit status.
 int WriteAndConvert(const Options& options, const Io& io, const std::string& dir,
-                    ImportedSources sources, const std::vector<Replaced>& replaced,
+                    const WriterLock& writer, ImportedSources sources,
+                    const std::vector<Replaced>& replaced,
                     const std::vector<std::string_view>& unchanged, std::string version) {
   // Sources of the user's are set aside, never removed.
   for (const Replaced& r : replaced) {
@@ -209,7 +211,9 @@ int WriteAndConvert(const Options& options, const Io& io, const std::string& dir
     std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
     stream << Utf8(NoticeLine(notice)) << "\n" << std::flush;
   };
-  if (ConvertDatabase(dir, db, show) != ConvertResult::kConverted) return kExitNotice;
+  ConvertOptions convert;
+  convert.held_writer_lock = &writer;
+  if (ConvertDatabase(dir, db, show, convert) != ConvertResult::kConverted) return kExitNotice;
 
   const StoredDatabase now = ReadStoredDatabase(db);
   if (!now.status.ok()) {
@@ -238,6 +242,12 @@ int RunImport(const Options& options, const Io& io) {
     io.err << kProgram << "not imported, nothing changed: " << why << "\n";
     return kExitNotice;
   };
+
+  // One writer at a time in DIR, from the first step to the last.
+  WriterLock writer;
+  if (writer.Hold(*dir).kind == FileError::Kind::kInUse) {
+    return refuse(Fill(Tr("another import or conversion is running in {1}"), {*dir}));
+  }
 
   // Every check first: nothing in DIR changes until all of them passed.
   FileBytes file = ReadFileBytes(options.path, phone_dat::kMaxFileSize);
@@ -321,7 +331,7 @@ int RunImport(const Options& options, const Io& io) {
                   " from what the import would write; --force keeps " +
                   (replaced.size() == 1 ? "it" : "them") + " under a dated name and imports");
   }
-  return WriteAndConvert(options, io, *dir, std::move(*sources), replaced, unchanged,
+  return WriteAndConvert(options, io, *dir, writer, std::move(*sources), replaced, unchanged,
                          std::move(version));
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/translate.h"
+#include "core/convert/converter_texts.h"
 #include "core/file/file_names.h"
 #include "core/format/gbk_texts.h"
 
@@ -60,6 +61,9 @@ std::optional<std::string> NoticeHint(const Notice& notice, const WorkDir& dir) 
     return Fill(Tr("{1} is missing: put the sources in {2}, or name their directory with: "
                    "guishudi-cli --dir DIR convert"),
                 {dir.path + std::string(source), dir.path});
+  }
+  if (text == gbk::kAnotherWriterText) {
+    return Fill(Tr("another import or conversion is running in {1}"), {dir.path});
   }
   if (text.starts_with(gbk::kConvertedText)) return Fill(Tr("saved as {1}"), {database});
   return std::nullopt;

@@ -255,6 +255,14 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                               const NoticeSink& show, const ConvertOptions& options) {
   bool reopen = false;
   Outcome outcome;
+  // Taken before anything is looked at, without the test's gate, whose
+  // calls are the conversion's own; given back before the notice, which a
+  // window shows as a box that may stay open a long time.
+  WriterLock writer;
+  if (!options.held_writer_lock && writer.Hold(app_dir).kind == FileError::Kind::kInUse) {
+    Show(show, AnotherWriterNotice());
+    return ConvertResult::kRefused;
+  }
   try {
     outcome = Convert(app_dir, data_handle, options, reopen);
   } catch (const std::bad_alloc&) {
@@ -262,6 +270,7 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
     // given less than that; what was written is removed on the way out.
     outcome = {ConvertResult::kFailed, OutOfMemoryNotice()};
   }
+  writer.Release();
   Show(show, outcome.notice);
   if (reopen) {
     data_handle = Reopen(app_dir + std::string(files::kDatabase), data_handle.lock(),
@@ -273,6 +282,8 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
 void RemoveConversionLeftovers(const std::string& app_dir) {
   RemoveAbandonedFile(app_dir + std::string(files::kScratch));
   RemoveAbandonedFile(app_dir + std::string(files::kDatabaseTemp));
+  // The lock of a writer that was killed; a living writer's stays.
+  RemoveAbandonedFile(app_dir + std::string(files::kWriterLock));
   // An import, or an export into the program directory, killed while it
   // wrote a source leaves it under its temporary name.
   for (const std::string_view source :

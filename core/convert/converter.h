@@ -20,6 +20,7 @@
 
 #include "core/file/data_file.h"
 #include "core/file/file_call.h"
+#include "core/file/writer_lock.h"
 #include "core/format/notice.h"
 
 namespace guishudi {
@@ -31,7 +32,8 @@ inline constexpr std::string_view kDatabaseTemp = "address.dat.tmp";
 
 enum class ConvertResult {
   kConverted,  // the success notice was given; the new database is open
-  kRefused,    // a source is missing or malformed; nothing was touched
+  kRefused,    // a source is missing or malformed, or another writer is at
+               // work in the directory; nothing was touched
   kFailed,     // a file operation failed; the old database is unchanged
 };
 
@@ -48,10 +50,15 @@ struct ConvertOptions {
   // Test seam: the size of each file's write buffer, so that a small
   // conversion can be made to take many writes.
   std::size_t write_buffer_size = std::size_t{1} << 20;
+  // The directory's writer lock when the caller holds it already, as an
+  // import does from its first step; otherwise the conversion takes it.
+  const WriterLock* held_writer_lock = nullptr;
 };
 
 // Converts the sources in app_dir (ending in '/') into app_dir/address.dat
 // and gives exactly one notice:
+//  - another conversion or import at work in app_dir (writer_lock.h):
+//    the notice that says so, at once; kRefused;
 //  - a missing source: the plain missing-source notice (the region source
 //    is looked for first); kRefused;
 //  - a source that cannot be read or is malformed: an error notice naming
@@ -66,8 +73,8 @@ struct ConvertOptions {
                                             const NoticeSink& show,
                                             const ConvertOptions& options = {});
 
-// Removes the scratch and temporary files of a conversion that was killed
-// before it could remove them itself, and the temporary sources of an
+// Removes the scratch and temporary files and the writer's lock of a
+// conversion that was killed before it could remove them itself, and the temporary sources of an
 // import or an export into app_dir killed the same way; those of one still
 // running in another copy of the program are left to it. Only a regular
 // file with no other name is removed, never through a link. For start-up.

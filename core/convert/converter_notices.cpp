@@ -156,6 +156,10 @@ Notice OutOfMemoryNotice() {
   return ErrorNotice(FillText(gbk::kConvertFailedText, {gbk::kOutOfMemoryReason}));
 }
 
+Notice AnotherWriterNotice() {
+  return {std::string(gbk::kAnotherWriterText), {}, NoticeIcon::kNone};
+}
+
 Notice FileErrorNotice(std::string_view file_name, const FileError& error) {
   std::string reason = FillText(FileErrorText(error.kind), {file_name});
   reason.append(ErrorDetail(error.code));

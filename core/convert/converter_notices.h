@@ -23,4 +23,8 @@ namespace guishudi {
 // left as it was.
 [[nodiscard]] Notice OutOfMemoryNotice();
 
+// Another conversion or import holds the directory's writer lock: a plain
+// notice, as for a database another program holds.
+[[nodiscard]] Notice AnotherWriterNotice();
+
 }  // namespace guishudi

@@ -20,6 +20,10 @@ inline constexpr std::string_view kScratch = "addr_text.dat";
 // Held by a running window, so that a second window and every writer of
 // the directory know it is there (window_lock.h).
 inline constexpr std::string_view kWindowLock = "guishudi.lock";
+// Held by whoever writes the directory's database, a conversion or an
+// import, from its first step to its last, so that two never run at once
+// (writer_lock.h); removed when it is done.
+inline constexpr std::string_view kWriterLock = "guishudi-writer.lock";
 // What an import or an export first writes a file as, beside its name,
 // until the file is whole.
 inline constexpr std::string_view kTempSuffix = ".tmp";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file/file_names.h"
+#include "core/file/writer_lock.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/phone_dat_builder.h"
@@ -139,6 +141,32 @@ TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the region file is yours to bring"), std::string::npos) << run.err;
     EXPECT_TRUE(empty.Entries().empty());
+  }
+}
+
+// Two writers in one directory would interleave their steps: while one
+// holds the directory, whatever step it is at, the other is refused at once.
+TEST_F(ImportTest, AnotherImportOrConversionAtWorkRefusesItAtOnce) {
+  ASSERT_EQ(Import().status, 0);
+  const auto before = Snapshot(dir_.path());
+  WriterLock other;
+  ASSERT_TRUE(other.Hold(dir_.path()).ok());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", file_.File("phone.dat"), "--force"},
+        std::vector<std::string>{"convert"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<std::string> command = {"--dir", dir_.path()};
+    command.insert(command.end(), args.begin(), args.end());
+    const Exit run = RunProgram(kCli, command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("another import or conversion is running in " + dir_.path()),
+              std::string::npos)
+        << run.err;
+    auto now = Snapshot(dir_.path());
+    now.erase(std::string(files::kWriterLock));
+    auto then = before;
+    then.erase(std::string(files::kWriterLock));
+    EXPECT_EQ(now, then);
   }
 }
 
