@@ -78,7 +78,8 @@ class File {
   [[nodiscard]] FileError Sync() const;
 
   // Gives the file the owner and the mode of the regular file at path,
-  // where this process may give them; nothing when there is none.
+  // where this process may give them (on Windows its attributes: read-only,
+  // hidden, system, archive); nothing when there is none.
   void TakeOwnerAndModeOf(const std::string& path) const;
 
   // True when path still names this file. A lock is taken on the file,
@@ -109,11 +110,12 @@ inline constexpr bool kRenameReplacesHeldFiles = false;
 inline constexpr bool kRenameReplacesHeldFiles = true;
 #endif
 
-// Renames from over to in one step. kReplace.
+// Renames from over to in one step, a read-only to as well (as POSIX asks
+// only the directory). kReplace.
 [[nodiscard]] FileError RenameFile(const std::string& from, const std::string& to,
                                    const FileCallGate* gate);
 
-// Removes the name path. kCreate.
+// Removes the name path, of a read-only file as well. kCreate.
 [[nodiscard]] FileError RemoveFile(const std::string& path);
 
 // Makes the directory path, one level, with the default permissions.

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "codec/wide_text.h"
@@ -232,9 +233,61 @@ FileError File::Sync() const {
   return {};
 }
 
-void File::TakeOwnerAndModeOf(const std::string& /*path*/) const {
-  // A new file on Windows takes its access rights from its directory, as
-  // the old one did; there is no owner or mode to carry over.
+namespace {
+
+// What of a replaced file's attributes its successor keeps: read-only
+// above all, which Linux keeps in the mode, and hidden, system, archive
+// and not-indexed, which a user or a backup may have set.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The attributes of the regular file at wide, or nothing.
+std::optional<DWORD> RegularFileAttributes(const std::wstring& wide) {
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return std::nullopt;
+  }
+  return attributes;
+}
+
+// Runs change on a read-only file at wide that the system refused it on,
+// with the attribute cleared for that moment, as POSIX, which asks only
+// the directory whether a name may be replaced or removed. The attribute
+// is put back when the change fails too.
+template <typename Change>
+bool ChangeEvenIfReadOnly(const std::wstring& wide, const Change& change) {
+  if (change()) return true;
+  const DWORD error = ::GetLastError();
+  const std::optional<DWORD> attributes = RegularFileAttributes(wide);
+  if (error != ERROR_ACCESS_DENIED || !attributes || !(*attributes & FILE_ATTRIBUTE_READONLY) ||
+      !::SetFileAttributesW(wide.c_str(), *attributes & ~FILE_ATTRIBUTE_READONLY)) {
+    ::SetLastError(error);
+    return false;
+  }
+  if (change()) return true;
+  const DWORD again = ::GetLastError();
+  ::SetFileAttributesW(wide.c_str(), *attributes);
+  ::SetLastError(again);
+  return false;
+}
+
+}  // namespace
+
+void File::TakeOwnerAndModeOf(const std::string& path) const {
+  // Access rights come from the directory, as the old file's did; the
+  // attributes are the old file's, so a read-only database stays one
+  // after a conversion, as its mode does on Linux. Set through the handle
+  // before the rename, so the new name never shows a file without them.
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return;
+  const std::optional<DWORD> attributes = RegularFileAttributes(*wide);
+  if (!attributes) return;
+  FILE_BASIC_INFO basic{};  // times of zero are left as they are
+  basic.FileAttributes = (*attributes & kKeptAttributes) != 0 ? (*attributes & kKeptAttributes)
+                                                              : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(Native(handle_), FileBasicInfo, &basic, sizeof basic);
 }
 
 bool File::NamedBy(const std::string& path) const {
@@ -261,8 +314,11 @@ FileError RenameFile(const std::string& from, const std::string& to, const FileC
   const std::optional<std::wstring> wide_to = Wide(to);
   if (!wide_from || !wide_to) return {FileError::Kind::kReplace, EINVAL};
   // In one step, and on the disk before the call returns.
-  if (!::MoveFileExW(wide_from->c_str(), wide_to->c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const auto move = [&] {
+    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  if (!ChangeEvenIfReadOnly(*wide_to, move)) {
     const DWORD error = ::GetLastError();
     // Windows says "access denied" for a directory under the new name; it
     // is no matter of rights, and the user is not sent looking for one.
@@ -279,7 +335,10 @@ FileError RenameFile(const std::string& from, const std::string& to, const FileC
 FileError RemoveFile(const std::string& path) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide) return {FileError::Kind::kCreate, ENOENT};
-  if (!::DeleteFileW(wide->c_str())) return {FileError::Kind::kCreate, LastErrno()};
+  // A leftover that took a read-only database's attributes goes all the same.
+  if (!ChangeEvenIfReadOnly(*wide, [&] { return ::DeleteFileW(wide->c_str()) != 0; })) {
+    return {FileError::Kind::kCreate, LastErrno()};
+  }
   return {};
 }
 

@@ -1,6 +1,7 @@
 // What a conversion meets on Windows that it does not meet on Linux: a
 // directory named in Chinese, which only reaches the system in UTF-16; a
-// database a window holds open; and a link under the database's name.
+// database a window holds open; a link under the database's name; and a
+// read-only database, which Windows will not replace as it stands.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -99,6 +100,32 @@ TEST_F(WindowsFilesTest, ALinkUnderTheDatabasesNameIsNeverReplaced) {
   EXPECT_EQ(test::ReadFile(dir + "elsewhere.dat"), "theirs");
   File look;
   EXPECT_EQ(File::Open(dir + "address.dat", File::Mode::kInspect, nullptr, look).code, ELOOP);
+}
+
+TEST_F(WindowsFilesTest, AReadOnlyDatabaseStaysReadOnly) {
+  const std::string dir = dir_.path();
+  WriteSources(dir);
+  DataFile handle;
+  ASSERT_EQ(Convert(dir, handle), ConvertResult::kConverted);
+  handle.Close();
+  const std::wstring database = Wide(dir + "address.dat");
+  ASSERT_TRUE(
+      ::SetFileAttributesW(database.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  const std::string before = test::ReadFile(dir + "address.dat");
+  test::WriteFile(dir + std::string(files::kPrefixSource),
+                  test::Gbk("1*\r\n1300000*0591*福建福州*神州行\r\n"));
+
+  ASSERT_EQ(Convert(dir, handle), ConvertResult::kConverted);
+  handle.Close();
+  EXPECT_NE(test::ReadFile(dir + "address.dat"), before);
+  const DWORD attributes = ::GetFileAttributesW(database.c_str());
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_FALSE(FileExists(dir + std::string(files::kDatabaseTemp)));
+  // And once more, over the read-only file this conversion left.
+  EXPECT_EQ(Convert(dir, handle), ConvertResult::kConverted);
+  handle.Close();
+  ::SetFileAttributesW(database.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the test's folder goes
 }
 
 }  // namespace
