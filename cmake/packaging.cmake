@@ -97,6 +97,16 @@ package or a database of your own.")
 set(CPACK_DEBIAN_SQLITE_PACKAGE_NAME libsqlite3-mod-guishudi)
 set(CPACK_DEBIAN_SQLITE_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_SQLITE_PACKAGE_RECOMMENDS "guishudi, sqlite3")
+# Its maintainer scripts do nothing: CPack would call ldconfig for a file in
+# the library directory, but an extension without a SONAME is dlopened by
+# SQLite. lintian's word on that file is overridden, with the reason in the
+# override file.
+set(CPACK_DEBIAN_SQLITE_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/libsqlite3-mod-guishudi/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/libsqlite3-mod-guishudi/postrm)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/libsqlite3-mod-guishudi/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME libsqlite3-mod-guishudi
+        COMPONENT sqlite)
 set(CPACK_DEBIAN_SQLITE_DESCRIPTION
     "mainland-China mobile-number location lookup: SQLite extension
 The SQLite extension mod_guishudi, loaded with .load mod_guishudi: SQL

@@ -106,6 +106,24 @@ C
   [[ ${found} == "福建省福州市 中国移动" ]] || fail "the library answered '${found}'"
 fi
 
+echo "--- the Python module and the SQLite extension, from the scratch root"
+python_dir="${root}/usr/lib/python3/dist-packages"
+if [[ -d ${python_dir}/guishudi ]]; then
+  found="$(PYTHONPATH="${python_dir}" python3 -c '
+import sys, guishudi
+with guishudi.open(sys.argv[1]) as db:
+    answer = db.mobile("13959112345")
+    print(answer.place, answer.card_type)' "${program_dir}")" || fail "the Python module did not answer"
+  [[ ${found} == "福建省福州市 中国移动" ]] || fail "the Python module answered '${found}'"
+fi
+extension="$(find "${root}/usr/lib" -name 'mod_guishudi.so' | head -n1)"
+if [[ -n ${extension} ]] && command -v sqlite3 >/dev/null; then
+  found="$(printf '.load %s\nselect guishudi_use('"'"'%s'"'"');\nselect guishudi_place('"'"'13959112345'"'"');\n' \
+    "${extension%.so}" "${program_dir}" | sqlite3 -bail :memory: | tail -n1)" ||
+    fail "the SQLite extension did not answer"
+  [[ ${found} == "福建省福州市" ]] || fail "the SQLite extension answered '${found}'"
+fi
+
 echo "--- the window on a virtual screen"
 title="手机归属地、邮编、区号查询"
 # Xvfb writes its display's number when it is ready to take clients.
