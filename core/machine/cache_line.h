@@ -22,10 +22,17 @@ enum class PrefetchFor { kReading = 0, kWriting = 1 };
 // Asks that the line holding p be brought into the cache, to be used soon:
 // for a look whose address is known some moments before it is made. Only a
 // hint: it never faults, even for an address past the end of what is held.
+//
+// GCC counts a function that only prefetches as one without effects, and
+// drops a call to it whose result is unused: a helper of a class that was
+// not inlined lost its request so (the writing thread's look ahead at the
+// kept renderings, in a release build). The empty statement, which GCC may
+// not remove, keeps every such call; it costs no instruction.
 template <PrefetchFor kFor = PrefetchFor::kReading>
 inline void PrefetchLine(const void* p) {
 #if defined(__GNUC__)
   __builtin_prefetch(p, static_cast<int>(kFor));
+  asm volatile("" : : "r"(p));
 #else
   static_cast<void>(p);
 #endif
