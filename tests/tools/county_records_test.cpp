@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/convert/place_names.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 #include "tools/area_code_mergers.h"
@@ -340,6 +341,29 @@ TEST(SourceBuilder, PrefersTheCitysOwnCodeToASharedOne) {
   ASSERT_TRUE(outcome.ok()) << outcome.error;
   EXPECT_NE(test::Utf8(outcome.sources.prefix_text).find("\r\n1300000*0593*福建省宁德市*"),
             std::string::npos);
+}
+
+// The names table knows, under its prefecture, every county the county
+// table leaves without a record, and no other county.
+TEST(CountyTable, EveryCountyWithoutARecordIsFoundUnderItsPrefecture) {
+  const CountyTable table = ReadCountyTable(GUISHUDI_COUNTY_TABLE);
+  ASSERT_TRUE(table.ok()) << table.error;
+  std::set<std::vector<std::string>> without_record;
+  for (const CountyDivision& d : table.divisions) {
+    if (d.postcode != 0 || d.prefecture_level || d.prefecture.empty() ||
+        IsMunicipality(d.province)) {
+      continue;
+    }
+    without_record.insert({d.province, d.name, d.prefecture, d.code});
+  }
+  std::set<std::vector<std::string>> in_names_table;
+  for (const PlaceName& row : PlaceNames()) {
+    if (row.kind != PlaceName::Kind::kCountyOf) continue;
+    in_names_table.insert({std::string(row.province), std::string(row.name),
+                           std::string(row.region_name), std::string(row.since)});
+  }
+  EXPECT_EQ(in_names_table, without_record);
+  EXPECT_GT(without_record.size(), 100u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/convert/converter.h"
+#include "core/convert/place_names.h"
 #include "core/file/data_file.h"
 #include "core/query/query.h"
 #include "tests/support/gbk_text.h"
@@ -94,6 +95,20 @@ TEST_F(DefaultRegions, ThePrefixesNewerThanTheGeocoderAnswer) {
   }
   // None of the places is written two ways.
   EXPECT_EQ(outcome_->sources.extension_text.find(test::Gbk("*天津*")), std::string::npos);
+}
+
+// Every other name the import knows leads to a record of the default data.
+TEST_F(DefaultRegions, EveryNameOfTheNamesTableFindsARegion) {
+  for (const PlaceName& row : PlaceNames()) {
+    // 三沙 itself has no record: the postcode table does not hold it.
+    if (row.region_name == "三沙") continue;
+    SCOPED_TRACE(std::string(row.province) + " " + std::string(row.name));
+    for (const std::string& other : OtherNamesOf(row.province, row.name)) {
+      const std::string answer =
+          Answer(QueryMode::kPlaceName, std::string(row.province) + " " + other);
+      EXPECT_TRUE(answer.starts_with("1：" + std::string(row.province))) << other << "\n" << answer;
+    }
+  }
 }
 
 // The province and city a batch shows for every place of the default data.
