@@ -4,7 +4,7 @@
  * A short example (every text in and out is UTF-8):
  *
  *   guishudi_db *db;
- *   int rc = guishudi_open("/usr/lib/x86_64-linux-gnu/guishudi", &db);
+ *   int rc = guishudi_open(guishudi_default_path(), &db);
  *   if (rc != GUISHUDI_OK) {
  *     fprintf(stderr, "%s\n", guishudi_strerror(rc));
  *     return 1;
