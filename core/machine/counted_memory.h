@@ -59,7 +59,7 @@ class CountedMemory final : public std::pmr::memory_resource {
 
 // The bytes a string has asked its allocator for: none while its text fits
 // in the string itself, else its capacity and the terminating zero.
-// (tests/core/kept_memory_test.cpp holds this against the allocations the
+// (tests/core/query/kept_memory_test.cpp holds this against the allocations the
 // standard library really makes.)
 [[nodiscard]] inline std::size_t AllocatedBytes(const std::string& s) {
   static const std::size_t kInlineCapacity = std::string().capacity();

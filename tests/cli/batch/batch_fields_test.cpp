@@ -1,7 +1,7 @@
 // The batch's fields read back as a script reads them: the JSON through
 // Python's json module and the CSV through its csv module, each field
 // compared with the answer's text, for every answer of a generated
-// database (tests/cli/check_batch_fields.py does the reading).
+// database (tests/cli/batch/check_batch_fields.py does the reading).
 #include <gtest/gtest.h>
 
 #include <string>
