@@ -74,9 +74,9 @@ std::string WindowHelpText() {
          "  -h, --help     print this help and exit\n"
          "  --version      print the version and the licence and exit\n"
          "\n"
-         "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are passed\n"
-         "on to Qt. guishudi-cli(1) answers the same queries, one or a batch, and\n"
-         "converts, from a terminal.\n";
+         "On Linux, Qt's own options (-platform NAME, -style NAME, -reverse, ...)\n"
+         "are passed on to Qt. guishudi-cli(1) answers the same queries, one or a\n"
+         "batch, and converts, from a terminal.\n";
 }
 
 std::string WindowVersionText() {
