@@ -94,6 +94,13 @@ TEST(ExportRoundTripTest, WhatTheExportWritesTheImportAnswersAlike) {
   ConvertCases(from, cases);
   const Exit exported = RunCli(from.path(), {"export", "phone.dat", from.File("phone.dat")});
   ASSERT_EQ(exported.status, 0) << exported.err;
+  // As files of the field write them: a municipality twice, a district
+  // under its city with its own region's numbers.
+  const std::string written = test::ReadFile(from.File("phone.dat"));
+  for (const std::string record : {"北京|北京|100000|010", "重庆|万州|404000|023"}) {
+    EXPECT_NE(written.find(std::string("\0", 1) + record + std::string("\0", 1)), std::string::npos)
+        << record;
+  }
   test::WriteFile(to.File("全国邮编与区号.txt"), Gbk(kRegions));
   const Exit imported = RunCli(to.path(), {"import", from.File("phone.dat")});
   ASSERT_EQ(imported.status, 0) << imported.err;
