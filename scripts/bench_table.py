@@ -209,12 +209,14 @@ if python_module:
         ratios.append(f"{python_module['median_ms'] / csv_batch['median_ms']:.2f}× the CSV batch")
         oks.append(python_module["min_ms"] <= PYTHON_MAX_TIMES_CSV_BATCH * csv_batch["min_ms"])
     rows.append((f"Python: `db.mobile_many` of {batch_count} numbers from a numpy array, "
-                 "the CSV's columns, in process",
+                 "the CSV's columns, in process "
+                 f"({python_module.get('same_as_batch', 0):.0f} rows as the CSV batch wrote them)",
                  per_number(python_module["median_ms"]) + f"; best {python_module['min_ms']:.0f} ms",
                  "; ".join(ratios),
                  f"≥ {PYTHON_MIN_TIMES_FASTER_THAN_PHONE_DAT}× faster than the reader; "
                  f"≤ {PYTHON_MAX_TIMES_CSV_BATCH}× the CSV batch",
-                 met(all(oks) and python_module["answered"] == batch_count)))
+                 met(all(oks) and python_module["answered"] == batch_count
+                     and python_module.get("same_as_batch") == batch_count)))
 if python_phone_dat:
     rows.append(("pure-Python phone.dat reader (`bench/python/phone_dat_reader.py`: bisect, one "
                  "find a number, a pandas map), the same numbers",

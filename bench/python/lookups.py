@@ -5,7 +5,7 @@ join reads. Prints key=value lines as bench/run_measured does: the median
 and best of the repetitions, the rows answered, the process's peak
 resident size.
 
-    lookups.py module DATABASE_DIR NUMBERS REPEAT
+    lookups.py module DATABASE_DIR NUMBERS REPEAT [BATCH_CSV]
     lookups.py phone_dat PHONE_DAT NUMBERS REPEAT
     lookups.py prefix_table DATABASE_DIR OUT.tsv
 """
@@ -37,13 +37,30 @@ def read_numbers(path):
         return numbers.read().split()
 
 
-def module(database, numbers_path, repeat):
+def module(database, numbers_path, repeat, batch_csv=None):
     import guishudi
     numbers = numpy.array(read_numbers(numbers_path), dtype=numpy.int64)
     db = guishudi.open(database)
     db.mobile_many(numbers[:1000])  # the place texts made once, as any use does
     median, best, columns = timed(lambda: db.mobile_many(numbers), repeat)
     report(median, best, int(numpy.count_nonzero(columns["place_id"])))
+    if batch_csv:
+        print(f"same_as_batch={rows_as_in_batch(columns, batch_csv)}")
+
+
+def rows_as_in_batch(columns, batch_csv):
+    """How many rows have every column as the CSV batch wrote it for the
+    same number (its empty fields as None)."""
+    import csv
+    names = ("number",) + tuple(c for c in columns if c not in ("number", "place_id",
+                                                                 "card_type_id"))
+    same = 0
+    with open(batch_csv, encoding="utf-8-sig", newline="") as answers:
+        for i, row in enumerate(csv.DictReader(answers)):
+            want = [row[n] or None for n in names]
+            got = [str(columns["number"][i])] + [columns[n][i] for n in names[1:]]
+            same += got == want
+    return same
 
 
 def phone_dat(path, numbers_path, repeat):
@@ -72,7 +89,7 @@ def prefix_table(database, out_path):
 if __name__ == "__main__":
     what, *arguments = sys.argv[1:]
     if what == "module":
-        module(arguments[0], arguments[1], int(arguments[2]))
+        module(arguments[0], arguments[1], int(arguments[2]), *arguments[3:])
     elif what == "phone_dat":
         phone_dat(arguments[0], arguments[1], int(arguments[2]))
     elif what == "prefix_table":
