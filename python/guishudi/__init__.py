@@ -146,8 +146,8 @@ class Database:
 
         numbers_array = _integer_array(numbers)
         count = len(numbers_array) if numbers_array is not None else len(numbers)
-        place_ids = numpy.zeros(count, dtype=numpy.uint32)
-        card_type_ids = numpy.zeros(count, dtype=numpy.uint16)
+        place_ids = numpy.empty(count, dtype=numpy.uint32)  # every one written by the call
+        card_type_ids = numpy.empty(count, dtype=numpy.uint16)
         if numbers_array is not None:
             self._handle.mobile_many_ints(numbers_array, place_ids, card_type_ids)
             number_column = numbers_array
@@ -182,9 +182,12 @@ class Database:
                              for name in ("place", "province", "city", "postcodes", "area_codes")}
             self._columns["made"] = numpy.zeros(size, dtype=bool)
             self._columns["made"][0] = True  # id 0: no answer, None throughout
+            self._columns["all made"] = False
             card_types = [self.card_type(i) for i in range(self._handle.card_type_count() + 1)]
             self._columns["card_type"] = numpy.array(card_types, dtype=object)
         made = self._columns["made"]
+        if self._columns["all made"]:
+            return self._columns
         wanted = numpy.zeros(len(made), dtype=bool)
         wanted[place_ids] = True
         for place_id in numpy.flatnonzero(wanted & ~made).tolist():
@@ -195,6 +198,7 @@ class Database:
             self._columns["postcodes"][place_id] = _joined(r.postcode for r in place.regions)
             self._columns["area_codes"][place_id] = _joined(r.area_code for r in place.regions)
             made[place_id] = True
+        self._columns["all made"] = bool(made.all())
         return self._columns
 
 
