@@ -136,7 +136,8 @@ class Database:
         """Looks up many numbers at once: a numpy integer array (or any
         sequence of ints) in one call of the C library, or a sequence of
         str, each as mobile() reads it. Returns a dict of numpy arrays, one
-        per name of COLUMNS, or with as_frame a pandas.DataFrame of them.
+        per name of COLUMNS, or with as_frame a pandas.DataFrame of them
+        (with the index of a pandas.Series given).
 
         number holds the integers given for an integer array, and the
         digits looked up for texts; a row that has no answer (no number, a
@@ -168,7 +169,9 @@ class Database:
         if not as_frame:
             return columns
         import pandas
-        return pandas.DataFrame({name: columns[name] for name in COLUMNS})
+        # A Series given keeps its index, so that the frame joins its own.
+        index = numbers.index if isinstance(numbers, pandas.Series) else None
+        return pandas.DataFrame({name: columns[name] for name in COLUMNS}, index=index)
 
     def _tables_for(self, place_ids):
         """The texts of every place by id, as numpy object arrays, filled in

@@ -134,11 +134,15 @@ class Columns(unittest.TestCase):
 
     def test_a_frame_has_the_csv_columns(self):
         import pandas
-        frame = self.db.mobile_many(pandas.Series(self.numbers[:50]), as_frame=True)
+        calls = pandas.DataFrame({"caller": self.numbers[:50]}, index=range(100, 150))
+        frame = self.db.mobile_many(calls["caller"], as_frame=True)
         self.assertIsInstance(frame, pandas.DataFrame)
         self.assertEqual(tuple(frame.columns), guishudi.COLUMNS)
-        self.assertEqual(frame.loc[0, "place"], self.expected[0]["place"])
-        self.assertEqual(len(frame), 50)
+        # The Series' own index, so that the frame joins the one it came from.
+        joined = calls.join(frame.add_prefix("caller_"))
+        self.assertEqual(joined["caller_place"].tolist(),
+                         [row["place"] for row in self.expected[:50]])
+        self.assertEqual(len(self.db.mobile_many(self.numbers[:50], as_frame=True)), 50)
 
     def test_rows_that_are_no_number_have_no_answer(self):
         columns = self.db.mobile_many(["abc", "", None, float("nan"), "1", "130\x0000001234",
