@@ -21,6 +21,7 @@ import numpy
 def timed(run, repeat):
     times, result = [], None
     for _ in range(repeat):
+        result = None  # one run's answer held at a time, for the peak
         start = time.perf_counter()
         result = run()
         times.append((time.perf_counter() - start) * 1000)
@@ -39,7 +40,10 @@ def read_numbers(path):
 
 def module(database, numbers_path, repeat, batch_csv=None):
     import guishudi
-    numbers = numpy.array(read_numbers(numbers_path), dtype=numpy.int64)
+    # Read straight into the array, with no str a number on the way, so
+    # that the peak is the module's and its columns'.
+    with open(numbers_path) as text:
+        numbers = numpy.fromstring(text.read(), dtype=numpy.int64, sep=" ")
     db = guishudi.open(database)
     db.mobile_many(numbers[:1000])  # the place texts made once, as any use does
     median, best, columns = timed(lambda: db.mobile_many(numbers), repeat)
