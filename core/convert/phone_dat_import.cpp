@@ -45,10 +45,10 @@ struct Place {
   std::string_view area_code;
 };
 
-// An area code's number, written with or without its leading 0; -1 for
-// a field that is not one.
-int AreaCodeNumber(std::string_view field) {
-  if (field.empty() || field.size() > 5) return -1;
+// A number field of a record (an area code with or without its leading 0,
+// a postcode); -1 for a field that is not one.
+int FieldNumber(std::string_view field) {
+  if (field.empty() || field.size() > 6) return -1;
   int number = 0;
   for (const char c : field) {
     if (c < '0' || c > '9') return -1;
@@ -57,19 +57,31 @@ int AreaCodeNumber(std::string_view field) {
   return number;
 }
 
+// The numbers a record gives its place, by which a region is told to be
+// its own: the area code, or where the record gives none, the postcode.
+struct OwnNumbers {
+  int area_code = -1;
+  int postcode = -1;
+
+  [[nodiscard]] bool Of(const format::RegionView& region) const {
+    if (area_code >= 0) return region.area_code == area_code;
+    return postcode >= 0 && region.postcode == postcode;
+  }
+};
+
 // What a strict mobile lookup of a GBK place lists among the region
-// records: nothing, some regions, or a region of the given area code.
-enum class Listed { kNothing, kOtherCodes, kOwnCode };
-Listed LookUp(std::string_view gbk_place, std::string_view region_records, int area_code) {
+// records: nothing, only others' regions, or one of the record's own.
+enum class Listed { kNothing, kOthers, kOwn };
+Listed LookUp(std::string_view gbk_place, std::string_view region_records, const OwnNumbers& own) {
   const PlaceMatcher matcher(PlaceQueryFromPlaceName(gbk_place, /*strict=*/true));
   Listed listed = Listed::kNothing;
   ForEachMatchingRegion(
       region_records, [&](const char* record) { return matcher.Matches(record); },
       [&](const char* record) {
-        if (format::ViewRegionRecord(record).area_code == area_code) {
-          listed = Listed::kOwnCode;
+        if (own.Of(format::ViewRegionRecord(record))) {
+          listed = Listed::kOwn;
         } else if (listed == Listed::kNothing) {
-          listed = Listed::kOtherCodes;
+          listed = Listed::kOthers;
         }
       });
   return listed;
@@ -78,9 +90,10 @@ Listed LookUp(std::string_view gbk_place, std::string_view region_records, int a
 // The place of a record, UTF-8: the province, and the city unless it is
 // the municipality itself (北京|北京 is 北京; 吉林|吉林 stays 吉林吉林).
 // Where the region records do not list the city as written under the
-// record's own area code, the first of its other names that does, else
-// the first that lists any region: so 湖北|江汉 of 0728 is not Wuhan's
-// district 江汉 of 027, and 新疆|巴州 is found as 巴音郭楞.
+// record's own area code (or postcode, where it gives no code), the first
+// of its other names that does, else the first that lists any region: so
+// 湖北|江汉 of 0728 is not Wuhan's district 江汉 of 027, and 新疆|巴州 is
+// found as 巴音郭楞.
 struct Candidate {
   std::string utf8;
   std::string gbk;
@@ -95,7 +108,7 @@ std::optional<Candidate> PlaceOf(const phone_dat::Record& record, const codec::G
       cities.push_back(std::move(other));
     }
   }
-  const int area_code = AreaCodeNumber(record.area_code);
+  const OwnNumbers own{FieldNumber(record.area_code), FieldNumber(record.postcode)};
   std::optional<Candidate> chosen;
   std::optional<Candidate> listing_any;
   for (const std::string& city : cities) {
@@ -112,9 +125,9 @@ std::optional<Candidate> PlaceOf(const phone_dat::Record& record, const codec::G
     candidate.gbk = std::move(gbk.bytes);
     if (!chosen) chosen = candidate;  // the name as written, when nothing is listed
     if (region_records.empty()) break;
-    const Listed listed = LookUp(candidate.gbk, region_records, area_code);
-    if (listed == Listed::kOwnCode) return candidate;
-    if (listed == Listed::kOtherCodes && !listing_any) listing_any = std::move(candidate);
+    const Listed listed = LookUp(candidate.gbk, region_records, own);
+    if (listed == Listed::kOwn) return candidate;
+    if (listed == Listed::kOthers && !listing_any) listing_any = std::move(candidate);
   }
   return listing_any ? listing_any : chosen;
 }
