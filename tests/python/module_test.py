@@ -144,6 +144,19 @@ class Columns(unittest.TestCase):
                          [row["place"] for row in self.expected[:50]])
         self.assertEqual(len(self.db.mobile_many(self.numbers[:50], as_frame=True)), 50)
 
+    def test_threads_share_one_handle(self):
+        # mobile_many of integers runs without the interpreter's lock: four
+        # threads at once on one handle answer as one thread does.
+        from concurrent.futures import ThreadPoolExecutor
+        # A fresh handle, so that the threads also make its places' texts.
+        numbers = numpy.array([int(n) for n in self.numbers] * 20, dtype=numpy.int64)
+        alone = self.db.mobile_many(numbers)
+        with guishudi.open(DATABASE) as db, ThreadPoolExecutor(4) as pool:
+            answers = list(pool.map(lambda _: db.mobile_many(numbers), range(8)))
+        for columns in answers:
+            self.assertTrue((columns["place_id"] == alone["place_id"]).all())
+            self.assertEqual(columns["area_codes"].tolist(), alone["area_codes"].tolist())
+
     def test_rows_that_are_no_number_have_no_answer(self):
         columns = self.db.mobile_many(["abc", "", None, float("nan"), "1", "130\x0000001234",
                                        "\ud800", "13000001234"])
