@@ -58,8 +58,9 @@ def run(records, out_dir, column="caller", database=None, workers=2, client=None
     is made for the run."""
     own = client is None
     if own:
+        # The dashboard on any free port, so that runs side by side never meet.
         cluster = distributed.LocalCluster(n_workers=workers, threads_per_worker=1,
-                                           processes=True, dashboard_address=None)
+                                           processes=True, dashboard_address=":0")
         client = distributed.Client(cluster)
     try:
         client.register_worker_plugin(OpenDatabase(database or guishudi.default_path()))

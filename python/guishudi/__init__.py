@@ -17,6 +17,7 @@ and its province or city when unknown, the card type when unknown, every
 column of a row that is no number. Answers are copies: they stay good
 after the database is closed.
 """
+import threading
 from collections import namedtuple
 
 from guishudi import _native
@@ -81,6 +82,7 @@ class Database:
         self._handle = handle
         self._places = {}
         self._columns = None  # numpy tables by place id, made by mobile_many
+        self._tables_lock = threading.Lock()
 
     def __enter__(self):
         return self
@@ -176,33 +178,39 @@ class Database:
     def _tables_for(self, place_ids):
         """The texts of every place by id, as numpy object arrays, filled in
         for the ids among place_ids that are not yet: only the places a call
-        meets are made into str, each once for the life of the handle."""
+        meets are made into str, each once for the life of the handle. Under
+        the handle's lock, so that threads sharing it make each table once;
+        the gathers from the tables run outside it."""
         import numpy
 
-        if self._columns is None:
-            size = self.place_count() + 1
-            self._columns = {name: numpy.full(size, None, dtype=object)
-                             for name in ("place", "province", "city", "postcodes", "area_codes")}
-            self._columns["made"] = numpy.zeros(size, dtype=bool)
-            self._columns["made"][0] = True  # id 0: no answer, None throughout
-            self._columns["all made"] = False
-            card_types = [self.card_type(i) for i in range(self._handle.card_type_count() + 1)]
-            self._columns["card_type"] = numpy.array(card_types, dtype=object)
-        made = self._columns["made"]
-        if self._columns["all made"]:
-            return self._columns
-        wanted = numpy.zeros(len(made), dtype=bool)
-        wanted[place_ids] = True
-        for place_id in numpy.flatnonzero(wanted & ~made).tolist():
-            place = self.place(place_id)
-            self._columns["place"][place_id] = place.place
-            self._columns["province"][place_id] = place.province
-            self._columns["city"][place_id] = place.city
-            self._columns["postcodes"][place_id] = _joined(r.postcode for r in place.regions)
-            self._columns["area_codes"][place_id] = _joined(r.area_code for r in place.regions)
-            made[place_id] = True
-        self._columns["all made"] = bool(made.all())
-        return self._columns
+        with self._tables_lock:
+            tables = self._columns
+            if tables is None:
+                size = self.place_count() + 1
+                tables = {name: numpy.full(size, None, dtype=object)
+                          for name in ("place", "province", "city", "postcodes", "area_codes")}
+                tables["made"] = numpy.zeros(size, dtype=bool)
+                tables["made"][0] = True  # id 0: no answer, None throughout
+                tables["all made"] = False
+                card_types = [self.card_type(i)
+                              for i in range(self._handle.card_type_count() + 1)]
+                tables["card_type"] = numpy.array(card_types, dtype=object)
+                self._columns = tables
+            if tables["all made"]:
+                return tables
+            made = tables["made"]
+            wanted = numpy.zeros(len(made), dtype=bool)
+            wanted[place_ids] = True
+            for place_id in numpy.flatnonzero(wanted & ~made).tolist():
+                place = self.place(place_id)
+                tables["place"][place_id] = place.place
+                tables["province"][place_id] = place.province
+                tables["city"][place_id] = place.city
+                tables["postcodes"][place_id] = _joined(r.postcode for r in place.regions)
+                tables["area_codes"][place_id] = _joined(r.area_code for r in place.regions)
+                made[place_id] = True
+            tables["all made"] = bool(made.all())
+            return tables
 
 
 def _integer_array(numbers):

@@ -41,9 +41,10 @@ def write_records(directory):
 
 class DaskExample(unittest.TestCase):
     def test_every_row_has_the_batchs_columns_and_each_worker_opened_once(self):
+        # The dashboard on any free port: other builds run this test too.
         with tempfile.TemporaryDirectory() as directory, \
                 distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                         dashboard_address=None) as cluster, \
+                                         dashboard_address=":0") as cluster, \
                 distributed.Client(cluster) as client:
             callers = write_records(directory)
             out_dir = os.path.join(directory, "out")
