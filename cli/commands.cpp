@@ -8,6 +8,7 @@
 
 #include "cli/batch/batch.h"
 #include "cli/exchange.h"
+#include "cli/export_table.h"
 #include "cli/help_texts.h"
 #include "cli/notice_hints.h"
 #include "cli/options.h"
@@ -243,6 +244,9 @@ int Main(std::span<const std::string_view> args, const Io& io) {
     case Command::kExportSources:
     case Command::kExportPhoneDat:
       status = RunExport(options, io);
+      break;
+    case Command::kExportTable:
+      status = RunExportTable(options, io);
       break;
   }
   // What went to standard output must have got there: an answer lost to a

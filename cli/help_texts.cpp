@@ -18,7 +18,8 @@ constexpr const char* kImportUsage[] = {
     "guishudi-cli [--dir DIR] import FILE [--force] [--report FILE]\n"};
 constexpr const char* kExportUsage[] = {
     "guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n",
-    "guishudi-cli [--dir DIR] export phone.dat FILE [--force]\n"};
+    "guishudi-cli [--dir DIR] export phone.dat FILE [--force]\n",
+    "guishudi-cli [--dir DIR] export table FILE [--format csv|tsv] [--force]\n"};
 constexpr const char* kHelpUsage[] = {"guishudi-cli [COMMAND] --help\n",
                                       "guishudi-cli --version\n"};
 
@@ -41,7 +42,9 @@ constexpr const char* kQueryHelp =
     "  --loose        place names need not match strictly (strict is the default)\n"
     "  --format FORMAT\n"
     "                 the answers as json (one object a line, a batch's default),\n"
-    "                 csv (a header, then one row a line) or text (the window's\n"
+    "                 csv (a header, then one row a line), tsv (csv's columns\n"
+    "                 tab-separated, no header, a tab, line break or \\ written\n"
+    "                 \\t \\n \\r \\\\: Hive's TRANSFORM rows) or text (the window's\n"
     "                 text, an empty line between); for one TEXT too, as a batch\n"
     "                 of that one line answers it\n"
     "  --encoding ENCODING\n"
@@ -75,9 +78,16 @@ constexpr const char* kExportHelp =
     "Export:\n"
     "  export sources writes the sources that convert back into\n"
     "  DIR/address.dat, byte for byte, into OUTDIR; export phone.dat writes the\n"
-    "  database in the phone.dat layout. An exported file carries the licences\n"
-    "  of the data in it (the NOTICE file beside the program says which).\n"
+    "  database in the phone.dat layout; export table writes one UTF-8 row a\n"
+    "  prefix (prefix, place, province, city, card_type, postcodes, area_codes)\n"
+    "  under a header, for a warehouse to join on a number's first seven digits\n"
+    "  (FILE - for standard output). An exported file carries the licences of\n"
+    "  the data in it (the NOTICE file beside the program says which).\n"
     "\n"
+    "  --format FORMAT\n"
+    "                 the table as csv (RFC 4180, CR LF) or tsv (LF, escaped as\n"
+    "                 a batch's tsv); without it FILE's ending says (.tsv or\n"
+    "                 .tab: tsv), csv otherwise\n"
     "  --force        replaces a file that is there (without it, none is)\n";
 
 constexpr const char* kCommonOptions =

@@ -40,8 +40,10 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
       options.format = BatchFormat::kCsv;
     } else if (*format == "text") {
       options.format = BatchFormat::kText;
+    } else if (*format == "tsv") {
+      options.format = BatchFormat::kTsv;
     } else {
-      error = "--format needs json, csv or text";
+      error = "--format needs json, csv, tsv or text";
     }
     return true;
   }
@@ -76,6 +78,18 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
 
 }  // namespace
 
+BatchFormat TableFormatOfPath(std::string_view path) {
+  const std::size_t dot = path.find_last_of("./\\");
+  std::string ending;
+  if (dot != std::string_view::npos && path[dot] == '.') {
+    for (const char c : path.substr(dot + 1)) {
+      ending.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  }
+  if (ending == "tsv" || ending == "tab") return BatchFormat::kTsv;
+  return BatchFormat::kCsv;
+}
+
 std::optional<QueryMode> ModeFromName(std::string_view name) {
   if (name == "mobile") return QueryMode::kMobile;
   if (name == "place") return QueryMode::kPlaceName;
@@ -101,6 +115,7 @@ struct Scanned {
   bool version = false;
   bool loose = false;
   bool batch_options = false;  // any of the batch's own options
+  bool format_given = false;   // --format among them
   bool input_options = false;  // those about the lines of input: --column, --skip-header
   std::vector<std::string_view> operands;
 };
@@ -143,6 +158,7 @@ std::string ScanArguments(std::span<const std::string_view> args, Scanned& scann
       if (!options.dir->ends_with('/')) options.dir->push_back('/');
     } else if (std::string error; TakeBatchOption(args, i, options, error, about_input)) {
       if (!error.empty()) return error;
+      scanned.format_given |= arg.starts_with("--format");
       scanned.batch_options = true;
       scanned.input_options |= about_input;
     } else {
@@ -185,22 +201,46 @@ ParsedArguments ParseQuery(Scanned scanned) {
   return {options, {}};
 }
 
-// import FILE, export sources OUTDIR, export phone.dat FILE.
+// export table FILE: its one option of the batch's is --format, csv or
+// tsv, else FILE's name says.
+ParsedArguments ParseTableFormat(const Scanned& scanned, Options options) {
+  // The table is UTF-8, and asks nothing of an input.
+  if (options.gbk_csv || options.column != 0 || options.skip_header) {
+    return Wrong("--encoding, --column and --skip-header belong to a batch");
+  }
+  if (!scanned.format_given) {
+    options.format = TableFormatOfPath(options.path);
+  } else if (options.format != BatchFormat::kCsv && options.format != BatchFormat::kTsv) {
+    return Wrong("export table writes --format csv or tsv");
+  }
+  return {options, {}};
+}
+
+// import FILE, export sources OUTDIR, export phone.dat FILE, export table
+// FILE.
 ParsedArguments ParseExchange(Scanned scanned) {
   const std::vector<std::string_view>& operands = scanned.operands;
   Options& options = scanned.options;
+  const bool table = operands[0] == "export" && operands.size() == 3 && operands[1] == "table";
+  if (scanned.batch_options && !table) {
+    return Wrong("--format, --encoding, --column and --skip-header belong to a batch");
+  }
   if (operands[0] == "import") {
     if (operands.size() != 2) return Wrong("import takes one FILE");
     options.command = Command::kImport;
     options.path = std::string(operands[1]);
   } else {
-    if (operands.size() != 3 || (operands[1] != "sources" && operands[1] != "phone.dat")) {
-      return Wrong("export takes 'sources OUTDIR' or 'phone.dat FILE'");
+    if (operands.size() != 3 ||
+        (operands[1] != "sources" && operands[1] != "phone.dat" && operands[1] != "table")) {
+      return Wrong("export takes 'sources OUTDIR', 'phone.dat FILE' or 'table FILE'");
     }
     if (options.report) return Wrong("--report belongs to import");
-    options.command = operands[1] == "sources" ? Command::kExportSources : Command::kExportPhoneDat;
+    options.command = operands[1] == "sources"     ? Command::kExportSources
+                      : operands[1] == "phone.dat" ? Command::kExportPhoneDat
+                                                   : Command::kExportTable;
     options.path = std::string(operands[2]);
   }
+  if (table && !options.path.empty()) return ParseTableFormat(scanned, options);
   if (options.path.empty()) return Wrong(std::string(operands[0]) + " needs a file name");
   return {options, {}};
 }
@@ -241,9 +281,6 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
   }
   if (command == "import" || command == "export") {
     if (scanned.loose) return Wrong("--loose belongs to query");
-    if (scanned.batch_options) {
-      return Wrong("--format, --encoding, --column and --skip-header belong to a batch");
-    }
     return ParseExchange(std::move(scanned));
   }
   if (scanned.options.force || scanned.options.report) {

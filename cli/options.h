@@ -18,6 +18,7 @@ enum class Command {
   kImport,
   kExportSources,
   kExportPhoneDat,
+  kExportTable,
 };
 
 // What --help is asked about: the whole program, or one command.
@@ -27,8 +28,12 @@ enum class HelpTopic { kAll, kQuery, kConvert, kImport, kExport };
 // enough that counting up to it cannot overflow.
 inline constexpr int kMaxColumn = 100000;
 
-// How a batch writes its answers.
-enum class BatchFormat { kJson, kCsv, kText };
+// How a batch writes its answers, and export table its rows (CSV or TSV).
+enum class BatchFormat { kJson, kCsv, kText, kTsv };
+
+// The format export table writes FILE in when --format does not say: by
+// its name's ending, .tsv or .tab for TSV, CSV for any other.
+[[nodiscard]] BatchFormat TableFormatOfPath(std::string_view path);
 
 struct Options {
   Command command = Command::kHelp;

@@ -1,14 +1,17 @@
 // --format csv: a header, then one row a line, RFC 4180, in UTF-8 with a
-// byte-order mark (what spreadsheets need to read it as UTF-8) or in GBK.
+// byte-order mark (what spreadsheets need to read it as UTF-8) or in GBK;
+// and the same rows in --format tsv's delimiters and escapes
+// (delimited_answers.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/batch/answer_texts.h"
 #include "cli/batch/csv.h"
+#include "cli/batch/delimited_answers.h"
+#include "cli/batch/distinct_join.h"
 #include "cli/batch/formats.h"
 #include "cli/batch/kept_renderings.h"
 #include "cli/batch/rows.h"
@@ -20,68 +23,18 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
-// Each distinct value once, in the order met, joined by ';'. A value is
-// appended, then taken back when it was met before; what has been met is
-// held as places in the joined text, not as copies, and looked up in a
-// set, not searched: an answer may list 100000 regions.
-class DistinctJoin {
+class DelimitedWriter final : public AnswerWriter {
  public:
-  DistinctJoin() = default;
-  DistinctJoin(const DistinctJoin&) = delete;  // the set points at joined_
-  DistinctJoin& operator=(const DistinctJoin&) = delete;
-
-  // Appends the value that append(std::string&) writes, unless it is one
-  // met already.
-  template <typename Append>
-  void Add(const Append& append) {
-    const std::size_t before = joined_.size();
-    if (before != 0) joined_ += ';';
-    const std::size_t at = joined_.size();
-    append(joined_);
-    const Span span{static_cast<std::uint32_t>(at),
-                    static_cast<std::uint32_t>(joined_.size() - at)};
-    if (!seen_.insert(span).second) joined_.resize(before);
-  }
-
-  [[nodiscard]] const std::string& joined() const { return joined_; }
-
- private:
-  // Offsets of 32 bits keep a set's entry small; a field of 4 GiB cannot
-  // come of 100000 regions.
-  struct Span {
-    std::uint32_t at;
-    std::uint32_t size;
-  };
-  struct Hash {
-    const std::string* text;
-    std::size_t operator()(Span span) const {
-      return std::hash<std::string_view>{}(std::string_view(*text).substr(span.at, span.size));
-    }
-  };
-  struct Equal {
-    const std::string* text;
-    bool operator()(Span a, Span b) const {
-      const std::string_view all(*text);
-      return all.substr(a.at, a.size) == all.substr(b.at, b.size);
-    }
-  };
-
-  std::string joined_;
-  std::unordered_set<Span, Hash, Equal> seen_{0, Hash{&joined_}, Equal{&joined_}};
-};
-
-class CsvWriter final : public AnswerWriter {
- public:
-  explicit CsvWriter(const Options& options) : gbk_(options.gbk_csv) {}
+  explicit DelimitedWriter(const DelimitedStyle& style) : style_(style), gbk_(style.gbk) {}
 
   void Begin(std::string& out) override {
-    if (!gbk_) out += kByteOrderMark;
-    AppendCsvHeader(out);
+    if (style_.byte_order_mark && !gbk_) out += kByteOrderMark;
+    if (style_.header) AppendCsvHeader(out, style_.delimiters);
   }
 
   void Error(std::string& out, std::optional<std::string_view> input,
              std::string_view why) override {
-    CsvRow row(out);
+    CsvRow row(out, CsvColumn::kInput, style_.delimiters);
     Input(row, input);
     field_.clear();
     if (gbk_) {
@@ -89,7 +42,7 @@ class CsvWriter final : public AnswerWriter {
     } else {
       field_ = why;
     }
-    AppendCsvField(row.At(CsvColumn::kNotice), field_);
+    style_.field(row.At(CsvColumn::kNotice), field_);
     row.End();
   }
 
@@ -105,12 +58,15 @@ class CsvWriter final : public AnswerWriter {
     // Digits need no quotes nor guard, and are the same in GBK: the input
     // and number columns, then the row's kept rest.
     static_assert(CsvColumn::kInput == CsvColumn{0} && CsvColumn::kNumber == CsvColumn{1});
-    out.append(answer.number).append(1, ',').append(answer.number).append(place->bytes);
+    out.append(answer.number)
+        .append(1, style_.delimiters.separator)
+        .append(answer.number)
+        .append(place->bytes);
   }
 
   void Answer(std::string& out, std::optional<std::string_view> input,
               const QueryAnswer& answer) override {
-    CsvRow row(out);
+    CsvRow row(out, CsvColumn::kInput, style_.delimiters);
     switch (answer.kind) {
       case QueryOutcome::Kind::kNothing:
         Input(row, input);
@@ -122,7 +78,7 @@ class CsvWriter final : public AnswerWriter {
           return Error(out, input, "the notice is not valid GBK");
         }
         Input(row, input);
-        AppendCsvField(row.At(CsvColumn::kNotice), field_);
+        style_.field(row.At(CsvColumn::kNotice), field_);
         row.End();
         return;
       }
@@ -145,7 +101,7 @@ class CsvWriter final : public AnswerWriter {
         return Error(out, input, texts_.Unshowable(answer));
       }
       Input(row, input);
-      AppendCsvField(row.At(CsvColumn::kNumber), field_);
+      style_.field(row.At(CsvColumn::kNumber), field_);
       if (long_result) {
         AppendPlaceColumns(out, answer);
       } else {
@@ -166,7 +122,7 @@ class CsvWriter final : public AnswerWriter {
         name.assign(record.province).append(record.city);
         names.Add([&](std::string& to) { StoredLossy(name, to); });
       }
-      AppendCsvField(row.At(CsvColumn::kPlace), names.joined());
+      style_.field(row.At(CsvColumn::kPlace), names.joined());
     }
     AppendCodes(row, answer.regions->records);
     row.End();
@@ -178,10 +134,10 @@ class CsvWriter final : public AnswerWriter {
   void Input(CsvRow& row, std::optional<std::string_view> input) {
     std::string& out = row.At(CsvColumn::kInput);
     if (!input) return;
-    if (!gbk_) return AppendCsvTextField(out, *input);
+    if (!gbk_) return style_.input_field(out, *input);
     input_.clear();
     texts_.AppendGbkLossy(*input, input_);
-    AppendCsvTextField(out, input_);
+    style_.input_field(out, input_);
   }
 
   // A GBK text of the database or the query, in the output's encoding;
@@ -214,13 +170,13 @@ class CsvWriter final : public AnswerWriter {
       for (const format::RegionView record : records) {
         postcodes.Add([&](std::string& to) { AppendPostcode(to, record.postcode); });
       }
-      AppendCsvField(row.At(CsvColumn::kPostcodes), postcodes.joined());
+      style_.field(row.At(CsvColumn::kPostcodes), postcodes.joined());
     }
     DistinctJoin area_codes;
     for (const format::RegionView record : records) {
       area_codes.Add([&](std::string& to) { AppendAreaCode(to, record.area_code); });
     }
-    AppendCsvField(row.At(CsvColumn::kAreaCodes), area_codes.joined());
+    style_.field(row.At(CsvColumn::kAreaCodes), area_codes.joined());
   }
 
   // Whether a mobile result's texts have a form in the output's encoding:
@@ -238,19 +194,20 @@ class CsvWriter final : public AnswerWriter {
 
   // The row from the column after the number's to its end.
   void AppendPlaceColumns(std::string& out, const QueryAnswer& answer) {
-    CsvRow row(out, CsvColumn::kPlace);
+    CsvRow row(out, CsvColumn::kPlace, style_.delimiters);
     EachPlaceField<CsvColumn>(answer.place->text,
                               [&](CsvColumn column, std::optional<std::string_view> gbk) {
                                 std::string& to = row.At(column);
                                 if (!gbk) return;
                                 std::string value;
                                 StoredLossy(*gbk, value);
-                                AppendCsvField(to, value);
+                                style_.field(to, value);
                               });
     AppendCodes(row, answer.regions->records);
     row.End();
   }
 
+  const DelimitedStyle style_;
   const bool gbk_;
   AnswerTexts texts_;
   KeptRenderings places_;
@@ -261,8 +218,19 @@ class CsvWriter final : public AnswerWriter {
 
 }  // namespace
 
+std::unique_ptr<AnswerWriter> MakeDelimitedWriter(const DelimitedStyle& style) {
+  return std::make_unique<DelimitedWriter>(style);
+}
+
 std::unique_ptr<AnswerWriter> MakeCsvWriter(const Options& options) {
-  return std::make_unique<CsvWriter>(options);
+  DelimitedStyle csv;
+  csv.delimiters = kCsvDelimiters;
+  csv.header = true;
+  csv.byte_order_mark = true;
+  csv.gbk = options.gbk_csv;
+  csv.field = AppendCsvField;
+  csv.input_field = AppendCsvTextField;
+  return MakeDelimitedWriter(csv);
 }
 
 }  // namespace guishudi::cli

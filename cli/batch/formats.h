@@ -1,4 +1,4 @@
-// The batch's three output formats: each writes one answer for every line
+// The batch's output formats: each writes one answer for every line
 // of input, in the order of the lines.
 #pragma once
 
@@ -78,6 +78,7 @@ class AnswerWriter {
 // One for each format.
 [[nodiscard]] std::unique_ptr<AnswerWriter> MakeJsonWriter(const Options& options);
 [[nodiscard]] std::unique_ptr<AnswerWriter> MakeCsvWriter(const Options& options);
+[[nodiscard]] std::unique_ptr<AnswerWriter> MakeTsvWriter(const Options& options);
 [[nodiscard]] std::unique_ptr<AnswerWriter> MakeTextWriter(const Options& options);
 
 }  // namespace guishudi::cli

@@ -4,19 +4,19 @@ namespace guishudi::cli {
 
 using namespace std::literals;
 
-void AppendCsvHeader(std::string& out) {
+void AppendCsvHeader(std::string& out, const RowDelimiters& delimiters) {
   for (const std::string_view name : kCsvColumnNames) {
-    if (name.data() != kCsvColumnNames.front().data()) out += ',';
+    if (name.data() != kCsvColumnNames.front().data()) out += delimiters.separator;
     out += name;
   }
-  out.append("\r\n"sv);
+  out.append(delimiters.line_end);
 }
 
 // A separator before each column from next_ through `through`, the first
 // column having none.
 void CsvRow::Separate(std::size_t through) {
   const std::size_t from = next_ == 0 ? 1 : next_;
-  if (through >= from) out_->append(through - from + 1, ',');
+  if (through >= from) out_->append(through - from + 1, delimiters_->separator);
 }
 
 std::string& CsvRow::At(CsvColumn column) {
@@ -29,7 +29,7 @@ std::string& CsvRow::At(CsvColumn column) {
 void CsvRow::End() {
   Separate(kCsvColumnNames.size() - 1);
   next_ = kCsvColumnNames.size();
-  out_->append("\r\n"sv);
+  out_->append(delimiters_->line_end);
 }
 
 JsonShape::JsonShape(std::span<const std::string_view> names, std::span<const bool> present) {

@@ -38,14 +38,24 @@ inline constexpr std::array<std::string_view, 9> kCsvColumnNames = {
 };
 static_assert(kCsvColumnNames.size() == static_cast<std::size_t>(CsvColumn::kNotice) + 1);
 
+// What parts the fields and ends the row: --format csv's, and the same
+// columns as --format tsv writes them.
+struct RowDelimiters {
+  char separator;
+  std::string_view line_end;
+};
+inline constexpr RowDelimiters kCsvDelimiters{',', "\r\n"};
+inline constexpr RowDelimiters kTsvDelimiters{'\t', "\n"};
+
 // Appends the header line: the columns' names.
-void AppendCsvHeader(std::string& out);
+void AppendCsvHeader(std::string& out, const RowDelimiters& delimiters = kCsvDelimiters);
 
 class CsvRow {
  public:
   // A row in out whose columns before `next` are written already.
-  explicit CsvRow(std::string& out, CsvColumn next = CsvColumn::kInput)
-      : out_(&out), next_(static_cast<std::size_t>(next)) {}
+  explicit CsvRow(std::string& out, CsvColumn next = CsvColumn::kInput,
+                  const RowDelimiters& delimiters = kCsvDelimiters)
+      : out_(&out), delimiters_(&delimiters), next_(static_cast<std::size_t>(next)) {}
 
   // Steps to column and gives the text to append its field to (a field of
   // csv.h). REQUIRES: column is not before the row's next one.
@@ -58,6 +68,7 @@ class CsvRow {
   void Separate(std::size_t through);
 
   std::string* out_;
+  const RowDelimiters* delimiters_;
   std::size_t next_;
 };
 

@@ -65,6 +65,20 @@ TEST(OptionsTest, GoodUsages) {
   export_phone_dat.command = Command::kExportPhoneDat;
   export_phone_dat.path = "p.dat";
   export_phone_dat.force = true;
+  Options tsv_batch = batch;
+  tsv_batch.format = BatchFormat::kTsv;
+  Options table_csv;
+  table_csv.command = Command::kExportTable;
+  table_csv.path = "prefixes.txt";
+  table_csv.format = BatchFormat::kCsv;
+  Options table_tsv = table_csv;
+  table_tsv.path = "out/PREFIXES.TSV";
+  table_tsv.format = BatchFormat::kTsv;
+  Options table_tab = table_tsv;
+  table_tab.path = "prefixes.tab";
+  Options table_named_csv_as_tsv = table_tsv;
+  table_named_csv_as_tsv.path = "prefixes.csv";
+  table_named_csv_as_tsv.force = true;
 
   const Case cases[] = {
       {"mobile, strict by default",
@@ -102,6 +116,13 @@ TEST(OptionsTest, GoodUsages) {
       {"import", {"import", "phone.dat", "--force", "--report=report.txt"}, import_file},
       {"export sources", {"export", "sources", "out"}, export_sources},
       {"export phone.dat", {"--force", "export", "phone.dat", "p.dat"}, export_phone_dat},
+      {"a batch in tsv", {"query", "mobile", "--format=tsv", "-"}, tsv_batch},
+      {"export table: csv but for .tsv or .tab", {"export", "table", "prefixes.txt"}, table_csv},
+      {"export table: .tsv in any case", {"export", "table", "out/PREFIXES.TSV"}, table_tsv},
+      {"export table: .tab", {"export", "table", "prefixes.tab"}, table_tab},
+      {"export table: --format wins over the name",
+       {"export", "table", "prefixes.csv", "--format", "tsv", "--force"},
+       table_named_csv_as_tsv},
       {"help", {"--help"}, Options{}},
       {"help wins, and tells of the command", {"query", "mobile", "-h"}, query_help},
       {"a command's help", {"export", "sources", "--help"}, export_help},
@@ -135,7 +156,7 @@ TEST(OptionsTest, BadUsagesSayWhy) {
       {{"--dir=", "convert"}, "--dir needs a directory"},
       {{"convert", "now"}, "no operands"},
       {{"--loose", "convert"}, "--loose belongs to query"},
-      {{"query", "mobile", "--format", "xml", "-"}, "--format needs json, csv or text"},
+      {{"query", "mobile", "--format", "xml", "-"}, "--format needs json, csv, tsv or text"},
       {{"query", "mobile", "--column", "0", "-"}, "--column needs a field number from 1 to 100000"},
       {{"query", "mobile", "--column", "100001", "-"},
        "--column needs a field number from 1 to 100000"},
@@ -148,7 +169,14 @@ TEST(OptionsTest, BadUsagesSayWhy) {
       {{"import"}, "import takes one FILE"},
       {{"import", "a.dat", "b.dat"}, "import takes one FILE"},
       {{"import", "a.dat", "--report"}, "--report needs a file"},
-      {{"export", "database", "out"}, "export takes 'sources OUTDIR' or 'phone.dat FILE'"},
+      {{"export", "database", "out"},
+       "export takes 'sources OUTDIR', 'phone.dat FILE' or 'table FILE'"},
+      {{"export", "table", "t.csv", "--format", "json"}, "export table writes --format csv or tsv"},
+      {{"export", "table", "t.csv", "--encoding", "gbk"}, "belong to a batch"},
+      {{"export", "table", "t.csv", "--column", "2"}, "belong to a batch"},
+      {{"export", "table", "t.csv", "--format=csv", "--skip-header"}, "belong to a batch"},
+      {{"export", "sources", "out", "--format", "csv"}, "belong to a batch"},
+      {{"export", "table"}, "'table FILE'"},
       {{"export", "sources", "out", "--report", "r"}, "--report belongs to import"},
       {{"--force", "convert"}, "belong to import and export"},
       {{"query", "mobile", "1", "--force"}, "belong to import and export"},
