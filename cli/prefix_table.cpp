@@ -33,10 +33,7 @@ TableFault EachTableRow(const DataFile& db, const std::function<bool(const Table
   std::unordered_map<std::uint32_t, TableRow> rows_of_places;
   for (std::int32_t prefix = format::kFirstPrefix; prefix < format::kEndPrefix; ++prefix) {
     const std::string digits = std::to_string(prefix);
-    // From the places the walk kept, else asked as a query.
-    std::optional<QueryAnswer> kept = session.KeptMobileAnswer(digits, /*strict=*/true);
-    const QueryAnswer answer =
-        kept ? std::move(*kept) : session.Ask(QueryMode::kMobile, digits, /*strict=*/true);
+    const QueryAnswer answer = session.Ask(QueryMode::kMobile, digits, /*strict=*/true);
     if (answer.kind == QueryOutcome::Kind::kNotice) {
       // The blocks the file has no entries for are told as no number.
       if (answer.notice == not_answered) continue;
