@@ -131,6 +131,11 @@ int RunExport(const Options& options, const Io& io) {
     targets.push_back({options.path, phone.bytes});
     summary = "wrote " + options.path + ": " + std::to_string(phone.entries) + " prefixes, " +
               std::to_string(phone.records) + " records\n";
+    if (phone.types_unnamed > 0) {
+      summary += Fill(Tr("{1} prefixes have a card type that is none of the eight a phone.dat "
+                         "names; they are written as unknown\n"),
+                      {std::to_string(phone.types_unnamed)});
+    }
   }
   db = StoredDatabase();
 

@@ -285,6 +285,7 @@ ExportedPhoneDat ExportPhoneDat(const StoredDatabase& db, std::string_view versi
                     .first;
       }
       type = found->second;
+      if (type == 0) ++out.types_unnamed;
     }
 
     const std::string place = text.place_name.value_or(std::string());

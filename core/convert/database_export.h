@@ -53,6 +53,9 @@ struct ExportedPhoneDat {
   std::string bytes;
   std::size_t records = 0;
   std::size_t entries = 0;
+  // Entries whose card type is none of the layout's eight names, written
+  // as unknown: the one thing of a database the layout cannot carry.
+  std::size_t types_unnamed = 0;
 };
 
 // The database in the phone.dat layout: every prefix with a place or a

@@ -130,5 +130,16 @@ TEST(ExportRoundTripTest, OnlyWhatTheLayoutCannotHoldIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("phone.dat")));
 }
 
+TEST(ExportRoundTripTest, ACardTypeTheLayoutHasNoByteForIsToldOf) {
+  test::TempDir dir;
+  ConvertCases(dir, {{"named", Gbk("福建福州"), Gbk("中国移动"), ""},
+                     {"unnamed", Gbk("福建福州"), Gbk("全球通"), ""}});
+  const Exit run = RunCli(dir.path(), {"export", "phone.dat", dir.File("phone.dat")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1 prefixes have a card type that is none of the eight"),
+            std::string::npos)
+      << run.out;
+}
+
 }  // namespace
 }  // namespace guishudi
