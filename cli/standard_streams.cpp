@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,14 @@ std::ptrdiff_t ReadInput(int fd, char* data, std::size_t size, int& error) {
 
 std::ptrdiff_t ReadInputAt(int fd, std::int64_t offset, char* data, std::size_t size) {
   return ::pread(fd, data, size, static_cast<off_t>(offset));
+}
+
+std::optional<RegularInput> RegularInputAt(int fd) {
+  struct stat input {};
+  if (::fstat(fd, &input) != 0 || !S_ISREG(input.st_mode)) return std::nullopt;
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  if (position < 0) return std::nullopt;
+  return RegularInput{position, input.st_size};
 }
 
 bool WriteOutput(int fd, std::string_view bytes, int& error) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace guishudi::cli {
@@ -25,6 +26,15 @@ void OccupyClosedStandardDescriptors();
 // One read of up to size bytes of fd at offset, leaving fd's position
 // where it was: the count read, 0 at the end, -1 on a failure.
 [[nodiscard]] std::ptrdiff_t ReadInputAt(int fd, std::int64_t offset, char* data, std::size_t size);
+
+// Where fd stands in the regular file it reads, and that file's size, for
+// a caller that looks at the rest of its input ahead (ReadInputAt): nothing
+// when fd is no regular file (a pipe, a terminal) or either is not told.
+struct RegularInput {
+  std::int64_t position = 0;
+  std::int64_t size = 0;
+};
+[[nodiscard]] std::optional<RegularInput> RegularInputAt(int fd);
 
 // Writes all of bytes to fd, waiting for room when there is none yet;
 // false with error set to the errno when a write fails. UTF-8 text meant

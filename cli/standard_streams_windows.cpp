@@ -5,6 +5,8 @@
 // own code page: UTF-8 for it is handed over as UTF-16.
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -119,6 +121,14 @@ std::ptrdiff_t ReadInputAt(int fd, std::int64_t offset, char* data, std::size_t 
   const int n = ::_read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
   if (::_lseeki64(fd, position, SEEK_SET) < 0) return -1;
   return n;
+}
+
+std::optional<RegularInput> RegularInputAt(int fd) {
+  struct _stat64 input {};
+  if (::_fstat64(fd, &input) != 0 || (input.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+  const std::int64_t position = ::_lseeki64(fd, 0, SEEK_CUR);
+  if (position < 0) return std::nullopt;
+  return RegularInput{position, input.st_size};
 }
 
 bool WriteOutput(int fd, std::string_view bytes, int& error) {

@@ -1,11 +1,9 @@
 #include "cli/batch/progress.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,19 +37,16 @@ bool HasMoreLinesThan(int fd, std::int64_t offset, std::uint64_t lines) {
 }  // namespace
 
 bool InputHasMoreLinesThan(int fd, std::uint64_t lines) {
-  struct stat input {};
-  if (::fstat(fd, &input) != 0 || !S_ISREG(input.st_mode)) return false;
-  const std::int64_t start = ::lseek(fd, 0, SEEK_CUR);
-  return start >= 0 && HasMoreLinesThan(fd, start, lines);
+  const std::optional<RegularInput> input = RegularInputAt(fd);
+  return input && HasMoreLinesThan(fd, input->position, lines);
 }
 
 std::unique_ptr<BatchProgress> BatchProgress::ForInput(int input_fd, int err_fd, Clock clock) {
   if (!IsTerminal(err_fd) || !InputHasMoreLinesThan(input_fd, kMinLines)) return nullptr;
-  struct stat input {};
-  const std::int64_t start = ::lseek(input_fd, 0, SEEK_CUR);
-  if (::fstat(input_fd, &input) != 0 || start < 0) return nullptr;
-  return std::make_unique<BatchProgress>(err_fd, static_cast<std::uint64_t>(input.st_size - start),
-                                         std::move(clock));
+  const std::optional<RegularInput> input = RegularInputAt(input_fd);
+  if (!input) return nullptr;
+  return std::make_unique<BatchProgress>(
+      err_fd, static_cast<std::uint64_t>(input->size - input->position), std::move(clock));
 }
 
 BatchProgress::BatchProgress(int err_fd, std::uint64_t input_bytes, Clock clock)
