@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/batch/batch.h"
+#include "cli/codec_messages.h"
 #include "cli/exchange.h"
 #include "cli/export_table.h"
 #include "cli/help_texts.h"
@@ -28,7 +29,6 @@
 namespace guishudi::cli {
 
 using codec::Conversion;
-using codec::Describe;
 using codec::GbkToUtf8;
 using codec::Utf8ToGbk;
 
@@ -56,7 +56,8 @@ bool ShowNotice(const Options& options, const Io& io, std::ostream& stream, cons
   const std::string gbk = NoticeLine(notice);
   const Conversion line = Shown(options, gbk);
   if (!line.ok()) {
-    io.err << kProgram << Describe(*line.error, gbk, "the notice") << "; --raw shows it\n";
+    io.err << kProgram << Explain(*line.error, gbk, Subject::kNotice) << Tr("; --raw shows it")
+           << "\n";
     return false;
   }
   stream << line.bytes << "\n" << std::flush;
@@ -105,7 +106,7 @@ std::optional<std::string> QueryInput(const Options& options, const Io& io) {
   if (options.raw) return std::string(CutToInputField(options.text));
   Conversion gbk = Utf8ToGbk(options.text);
   if (!gbk.ok()) {
-    io.err << kProgram << Describe(*gbk.error, options.text, "TEXT") << "\n";
+    io.err << kProgram << Explain(*gbk.error, options.text, Subject::kText) << "\n";
     return std::nullopt;
   }
   return std::string(CutToInputField(gbk.bytes));
@@ -141,7 +142,8 @@ int QueryOne(const Options& options, const Io& io) {
   }
   const Conversion text = Shown(options, outcome.text);
   if (!text.ok()) {
-    io.err << kProgram << Describe(*text.error, outcome.text, "the result") << "; --raw shows it\n";
+    io.err << kProgram << Explain(*text.error, outcome.text, Subject::kResult)
+           << Tr("; --raw shows it") << "\n";
     return kExitUnshowable;
   }
   if (options.raw) {

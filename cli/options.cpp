@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "cli/translate.h"
+
 namespace guishudi::cli {
 namespace {
 
@@ -43,7 +45,7 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
     } else if (*format == "tsv") {
       options.format = BatchFormat::kTsv;
     } else {
-      error = "--format needs json, csv, tsv or text";
+      error = Tr("--format needs json, csv, tsv or text");
     }
     return true;
   }
@@ -53,7 +55,7 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
     } else if (*encoding == "utf-8" || *encoding == "UTF-8") {
       options.gbk_csv = false;
     } else {
-      error = "--encoding needs utf-8 or gbk";
+      error = Tr("--encoding needs utf-8 or gbk");
     }
     return true;
   }
@@ -68,7 +70,7 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
       n = n * 10 + (c - '0');
     }
     if (n < 1 || n > kMaxColumn) {
-      error = "--column needs a field number from 1 to " + std::to_string(kMaxColumn);
+      error = Fill(Tr("--column needs a field number from 1 to {1}"), {std::to_string(kMaxColumn)});
     }
     options.column = n;
     return true;
@@ -143,17 +145,17 @@ std::string ScanArguments(std::span<const std::string_view> args, Scanned& scann
     } else if (arg == "--force") {
       options.force = true;
     } else if (const auto report = OptionValue(args, i, "--report")) {
-      if (report->empty()) return "--report needs a file";
+      if (report->empty()) return Tr("--report needs a file");
       options.report = std::string(*report);
     } else if (arg == "--dir" || arg.starts_with("--dir=")) {
       std::string_view dir;
       if (arg == "--dir") {
-        if (i + 1 == args.size()) return "--dir needs a directory";
+        if (i + 1 == args.size()) return Tr("--dir needs a directory");
         dir = args[++i];
       } else {
         dir = arg.substr(6);
       }
-      if (dir.empty()) return "--dir needs a directory";
+      if (dir.empty()) return Tr("--dir needs a directory");
       options.dir = std::string(dir);
       if (!options.dir->ends_with('/')) options.dir->push_back('/');
     } else if (std::string error; TakeBatchOption(args, i, options, error, about_input)) {
@@ -162,8 +164,7 @@ std::string ScanArguments(std::span<const std::string_view> args, Scanned& scann
       scanned.batch_options = true;
       scanned.input_options |= about_input;
     } else {
-      return "unknown option '" + std::string(arg) +
-             "' (put -- before a TEXT that begins with '-')";
+      return Fill(Tr("unknown option '{1}' (put -- before a TEXT that begins with '-')"), {arg});
     }
   }
   return {};
@@ -172,14 +173,14 @@ std::string ScanArguments(std::span<const std::string_view> args, Scanned& scann
 // The query command's operands after "query": MODE and TEXT.
 ParsedArguments ParseQuery(Scanned scanned) {
   const std::vector<std::string_view>& operands = scanned.operands;
-  if (operands.size() < 2) return Wrong("query needs a MODE and a TEXT");
+  if (operands.size() < 2) return Wrong(Tr("query needs a MODE and a TEXT"));
   const auto mode = ModeFromName(operands[1]);
   if (!mode) {
-    return Wrong("unknown MODE '" + std::string(operands[1]) +
-                 "' (mobile, place, postcode or areacode)");
+    return Wrong(
+        Fill(Tr("unknown MODE '{1}' (mobile, place, postcode or areacode)"), {operands[1]}));
   }
-  if (operands.size() < 3) return Wrong("query needs a TEXT, or - to read lines from input");
-  if (operands.size() > 3) return Wrong("query takes one TEXT (quote a TEXT with spaces)");
+  if (operands.size() < 3) return Wrong(Tr("query needs a TEXT, or - to read lines from input"));
+  if (operands.size() > 3) return Wrong(Tr("query takes one TEXT (quote a TEXT with spaces)"));
 
   Options& options = scanned.options;
   options.command = Command::kQuery;
@@ -188,15 +189,15 @@ ParsedArguments ParseQuery(Scanned scanned) {
   options.batch = operands[2] == "-";
   if (!options.batch) options.text = std::string(operands[2]);
   if (scanned.input_options && !options.batch) {
-    return Wrong("--column and --skip-header belong to a batch (TEXT -)");
+    return Wrong(Tr("--column and --skip-header belong to a batch (TEXT -)"));
   }
   // A single query in a batch's format is the batch's answer to one line.
   options.formatted = scanned.batch_options && !options.batch;
   if (options.formatted && options.text.find_first_of("\r\n") != std::string::npos) {
-    return Wrong("TEXT holds a line break: give one line, or - to answer each line of input");
+    return Wrong(Tr("TEXT holds a line break: give one line, or - to answer each line of input"));
   }
   if (options.gbk_csv && options.format != BatchFormat::kCsv) {
-    return Wrong("--encoding belongs to --format csv");
+    return Wrong(Tr("--encoding belongs to --format csv"));
   }
   return {options, {}};
 }
@@ -206,12 +207,12 @@ ParsedArguments ParseQuery(Scanned scanned) {
 ParsedArguments ParseTableFormat(const Scanned& scanned, Options options) {
   // The table is UTF-8, and asks nothing of an input.
   if (options.gbk_csv || options.column != 0 || options.skip_header) {
-    return Wrong("--encoding, --column and --skip-header belong to a batch");
+    return Wrong(Tr("--encoding, --column and --skip-header belong to a batch"));
   }
   if (!scanned.format_given) {
     options.format = TableFormatOfPath(options.path);
   } else if (options.format != BatchFormat::kCsv && options.format != BatchFormat::kTsv) {
-    return Wrong("export table writes --format csv or tsv");
+    return Wrong(Tr("export table writes --format csv or tsv"));
   }
   return {options, {}};
 }
@@ -223,25 +224,25 @@ ParsedArguments ParseExchange(Scanned scanned) {
   Options& options = scanned.options;
   const bool table = operands[0] == "export" && operands.size() == 3 && operands[1] == "table";
   if (scanned.batch_options && !table) {
-    return Wrong("--format, --encoding, --column and --skip-header belong to a batch");
+    return Wrong(Tr("--format, --encoding, --column and --skip-header belong to a batch"));
   }
   if (operands[0] == "import") {
-    if (operands.size() != 2) return Wrong("import takes one FILE");
+    if (operands.size() != 2) return Wrong(Tr("import takes one FILE"));
     options.command = Command::kImport;
     options.path = std::string(operands[1]);
   } else {
     if (operands.size() != 3 ||
         (operands[1] != "sources" && operands[1] != "phone.dat" && operands[1] != "table")) {
-      return Wrong("export takes 'sources OUTDIR', 'phone.dat FILE' or 'table FILE'");
+      return Wrong(Tr("export takes 'sources OUTDIR', 'phone.dat FILE' or 'table FILE'"));
     }
-    if (options.report) return Wrong("--report belongs to import");
+    if (options.report) return Wrong(Tr("--report belongs to import"));
     options.command = operands[1] == "sources"     ? Command::kExportSources
                       : operands[1] == "phone.dat" ? Command::kExportPhoneDat
                                                    : Command::kExportTable;
     options.path = std::string(operands[2]);
   }
   if (table && !options.path.empty()) return ParseTableFormat(scanned, options);
-  if (options.path.empty()) return Wrong(std::string(operands[0]) + " needs a file name");
+  if (options.path.empty()) return Wrong(Fill(Tr("{1} needs a file name"), {operands[0]}));
   return {options, {}};
 }
 
@@ -264,29 +265,29 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     version.command = Command::kVersion;
     return {version, {}};
   }
-  if (scanned.operands.empty()) return Wrong("no command given");
+  if (scanned.operands.empty()) return Wrong(Tr("no command given"));
 
   const std::string_view command = scanned.operands[0];
   if (command == "convert") {
-    if (scanned.operands.size() > 1) return Wrong("convert takes no operands");
+    if (scanned.operands.size() > 1) return Wrong(Tr("convert takes no operands"));
     if (scanned.options.force || scanned.options.report) {
-      return Wrong("--force and --report belong to import and export");
+      return Wrong(Tr("--force and --report belong to import and export"));
     }
-    if (scanned.loose) return Wrong("--loose belongs to query");
+    if (scanned.loose) return Wrong(Tr("--loose belongs to query"));
     if (scanned.batch_options) {
-      return Wrong("--format, --encoding, --column and --skip-header belong to a batch");
+      return Wrong(Tr("--format, --encoding, --column and --skip-header belong to a batch"));
     }
     scanned.options.command = Command::kConvert;
     return {scanned.options, {}};
   }
   if (command == "import" || command == "export") {
-    if (scanned.loose) return Wrong("--loose belongs to query");
+    if (scanned.loose) return Wrong(Tr("--loose belongs to query"));
     return ParseExchange(std::move(scanned));
   }
   if (scanned.options.force || scanned.options.report) {
-    return Wrong("--force and --report belong to import and export");
+    return Wrong(Tr("--force and --report belong to import and export"));
   }
-  if (command != "query") return Wrong("unknown command '" + std::string(command) + "'");
+  if (command != "query") return Wrong(Fill(Tr("unknown command '{1}'"), {command}));
   return ParseQuery(std::move(scanned));
 }
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/translate.h"
 #include "core/file/file.h"
 
 namespace guishudi::cli {
@@ -10,7 +11,8 @@ std::optional<std::string> ProgramDir(const Options& options, const Io& io) {
   if (options.dir) return options.dir;
   std::optional<std::string> dir = ResolveAppDir();
   if (!dir) {
-    io.err << kProgram << "cannot tell the directory of this program; give it with --dir\n";
+    io.err << kProgram << Tr("cannot tell the directory of this program; give it with --dir")
+           << "\n";
   }
   return dir;
 }

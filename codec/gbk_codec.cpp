@@ -20,25 +20,34 @@ std::string Hex(unsigned value, int digits) {
 
 }  // namespace
 
+CodecErrorWords WordsOf(const CodecError& error, std::string_view input) {
+  CodecErrorWords words;
+  words.offset = std::to_string(error.offset);
+  if (error.kind == CodecError::Kind::kNotInGbk) {
+    words.character = std::string(input.substr(error.offset, Utf8Length(error.code_point)));
+    words.code_point = Hex(static_cast<unsigned>(error.code_point), 4);
+  } else if (!error.cut_short && error.offset < input.size()) {
+    words.byte = "0x" + Hex(static_cast<unsigned char>(input[error.offset]), 2);
+  }
+  return words;
+}
+
 std::string Describe(const CodecError& error, std::string_view input, std::string_view what) {
   const std::string subject(what);
+  const CodecErrorWords words = WordsOf(error, input);
   const auto byte_at = [&] {
-    if (error.cut_short) {
-      return "it ends in the middle of the character at offset " + std::to_string(error.offset);
-    }
-    return "byte 0x" + Hex(static_cast<unsigned char>(input[error.offset]), 2) + " at offset " +
-           std::to_string(error.offset);
+    if (words.byte.empty())
+      return "it ends in the middle of the character at offset " + words.offset;
+    return "byte " + words.byte + " at offset " + words.offset;
   };
   switch (error.kind) {
     case CodecError::Kind::kInvalidUtf8:
       return subject + " is not valid UTF-8 (" + byte_at() + ")";
     case CodecError::Kind::kInvalidGbk:
       return subject + " is not valid GBK (" + byte_at() + ")";
-    case CodecError::Kind::kNotInGbk: {
-      const std::string character(input.substr(error.offset, Utf8Length(error.code_point)));
-      return subject + " holds the character \"" + character + "\" (U+" +
-             Hex(static_cast<unsigned>(error.code_point), 4) + ") that GBK cannot write";
-    }
+    case CodecError::Kind::kNotInGbk:
+      return subject + " holds the character \"" + words.character + "\" (U+" + words.code_point +
+             ") that GBK cannot write";
     case CodecError::Kind::kNoConverter:
       break;
   }

@@ -57,6 +57,16 @@ class GbkCodec {
   std::unique_ptr<Converters> converters_;
 };
 
+// What a sentence about error names, each as a user reads it: the
+// offending byte ("0xFF") or character ("😀", "1F600") and its offset.
+struct CodecErrorWords {
+  std::string offset;      // decimal
+  std::string byte;        // "0xFF"; empty when the input is cut short there
+  std::string character;   // for kNotInGbk: the character itself, in UTF-8
+  std::string code_point;  // for kNotInGbk: four or more hex digits
+};
+[[nodiscard]] CodecErrorWords WordsOf(const CodecError& error, std::string_view input);
+
 // One English sentence for a user, naming the offending character or byte;
 // `what` names the text ("TEXT", "the input line", "the result").
 [[nodiscard]] std::string Describe(const CodecError& error, std::string_view input,

@@ -17,6 +17,8 @@
 #include "cli/batch/progress.h"
 #include "cli/batch/reader.h"
 #include "cli/gbk_decoder.h"
+#include "cli/io.h"
+#include "cli/translate.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
 #include "core/format/address_format.h"
@@ -272,26 +274,32 @@ int Answer(const Options& options, DataFile& db, const Io& io, std::size_t max_i
   if (progress) progress->Finish();
 
   if (output.error() != 0) {
-    io.err << "guishudi-cli: cannot write the answers: " << std::strerror(output.error()) << "\n";
+    io.err << kProgram << Fill(Tr("cannot write the answers: {1}"), {std::strerror(output.error())})
+           << "\n";
     return kExitCannotWrite;
   }
   if (asker.database_changed()) {
-    io.err << "guishudi-cli: address.dat was written by another program while the batch read it;"
-              " the answers stop at line "
-           << lines + 1 + (options.skip_header ? 1 : 0)
-           << ", which could not be answered from one file\n";
+    const std::uint64_t stop = lines + 1 + (options.skip_header ? 1 : 0);
+    io.err << kProgram
+           << Fill(Tr("address.dat was written by another program while the batch read it; the "
+                      "answers stop at line {1}, which could not be answered from one file"),
+                   {std::to_string(stop)})
+           << "\n";
     return kExitNotice;
   }
   if (!reader.utf16().empty()) {
     // Answered line by line it would be garbage on every line: refused
     // once, before any line is asked.
-    io.err << "guishudi-cli: standard input is " << reader.utf16()
-           << " text (it begins with its byte-order mark); save it as "
-           << (options.raw ? "GBK" : "UTF-8") << " and ask again\n";
+    io.err << kProgram
+           << Fill(Tr("standard input is {1} text (it begins with its byte-order mark); save it as "
+                      "{2} and ask again"),
+                   {reader.utf16(), options.raw ? "GBK" : "UTF-8"})
+           << "\n";
     return kExitCannotRead;
   }
   if (reader.error() != 0) {
-    io.err << "guishudi-cli: cannot read standard input: " << std::strerror(reader.error()) << "\n";
+    io.err << kProgram
+           << Fill(Tr("cannot read standard input: {1}"), {std::strerror(reader.error())}) << "\n";
     return kExitCannotRead;
   }
   return kExitAnswer;

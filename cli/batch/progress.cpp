@@ -1,6 +1,7 @@
 #include "cli/batch/progress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -8,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/io.h"
 #include "cli/standard_streams.h"
+#include "cli/translate.h"
 
 namespace guishudi::cli {
 namespace {
@@ -67,17 +70,15 @@ void BatchProgress::Draw(std::uint64_t lines_done, std::uint64_t bytes_done) {
                       (static_cast<double>(bytes_done) / seconds);
   const double total = static_cast<double>(lines_done) * static_cast<double>(input_bytes_) /
                        static_cast<double>(bytes_done);
-  char line[160];
-  const int size = std::snprintf(line, sizeof line,
-                                 "\r\x1b[Kguishudi-cli: %llu of about %.0f lines answered, "
-                                 "%.0f a second, %.0f s left",
-                                 static_cast<unsigned long long>(lines_done), total, rate, left);
-  if (size > 0) {
-    // A progress line that cannot be drawn is no reason to stop the batch.
-    int ignored = 0;
-    (void)WriteOutput(err_fd_, std::string_view(line, static_cast<std::size_t>(size)), ignored);
-    shown_ = true;
-  }
+  const auto whole = [](double value) { return std::to_string(std::llround(value)); };
+  const std::string line =
+      "\r\x1b[K" + std::string(kProgram) +
+      Fill(Tr("{1} of about {2} lines answered, {3} a second, {4} s left"),
+           {std::to_string(lines_done), whole(total), whole(rate), whole(left)});
+  // A progress line that cannot be drawn is no reason to stop the batch.
+  int ignored = 0;
+  (void)WriteOutput(err_fd_, line, ignored);
+  shown_ = true;
 }
 
 void BatchProgress::Finish() {
