@@ -228,7 +228,7 @@ if sqlite_extension and sqlite_join:
                  per_number(sqlite_extension["median_ms"]), f"{ratio:.2f}× the join",
                  f"≤ {SQLITE_MAX_TIMES_JOIN}× the join",
                  met(ratio <= SQLITE_MAX_TIMES_JOIN and sqlite_extension["status"] == 0)))
-    rows.append(("SQLite: the same rows joined with the table of every prefix on the first seven digits",
+    rows.append(("SQLite: the same rows joined with `export table`'s table of every prefix on the first seven digits",
                  per_number(sqlite_join["median_ms"]), "", "", ""))
 
 def kb(v):

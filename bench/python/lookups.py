@@ -1,13 +1,11 @@
 """The Python rows of scripts/bench: a million numbers answered by the
 module's mobile_many from a numpy array, or by the pure-Python phone.dat
-reader through a pandas map, in process; and the prefix table the SQLite
-join reads. Prints key=value lines as bench/run_measured does: the median
-and best of the repetitions, the rows answered, the process's peak
-resident size.
+reader through a pandas map, in process. Prints key=value lines as
+bench/run_measured does: the median and best of the repetitions, the rows
+answered, the process's peak resident size.
 
     lookups.py module DATABASE_DIR NUMBERS REPEAT [BATCH_CSV]
     lookups.py phone_dat PHONE_DAT NUMBERS REPEAT
-    lookups.py prefix_table DATABASE_DIR OUT.tsv
 """
 import os
 import resource
@@ -77,26 +75,11 @@ def phone_dat(path, numbers_path, repeat):
     report(median, best, int(out["province"].notna().sum()))
 
 
-def prefix_table(database, out_path):
-    """Every prefix the database answers, one TSV row each: prefix and the
-    batch CSV's columns, as a warehouse loads the exported table."""
-    import guishudi
-    db = guishudi.open(database)
-    prefixes = numpy.arange(1300000, 2000000, dtype=numpy.int64)
-    columns = db.mobile_many(prefixes)
-    names = ("place", "province", "city", "card_type", "postcodes", "area_codes")
-    with open(out_path, "w", encoding="utf-8") as out:
-        for i in numpy.flatnonzero(columns["place_id"]).tolist():
-            out.write("\t".join([str(prefixes[i])] + [columns[n][i] or "" for n in names]) + "\n")
-
-
 if __name__ == "__main__":
     what, *arguments = sys.argv[1:]
     if what == "module":
         module(arguments[0], arguments[1], int(arguments[2]), *arguments[3:])
     elif what == "phone_dat":
         phone_dat(arguments[0], arguments[1], int(arguments[2]))
-    elif what == "prefix_table":
-        prefix_table(arguments[0], arguments[1])
     else:
         sys.exit(__doc__)

@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from batch_reference import COLUMNS, DATABASE, batch_csv, some_numbers
+from batch_reference import CLI, COLUMNS, DATABASE, batch_csv, some_numbers
 
 EXTENSION = os.path.splitext(os.environ.get("GUISHUDI_SQLITE_EXTENSION", "mod_guishudi"))[0]
 FUNCTIONS = ("guishudi_place", "guishudi_province", "guishudi_city", "guishudi_card_type",
@@ -54,6 +54,31 @@ class Extension(unittest.TestCase):
         for number, row, want in zip(numbers, rows, expected):
             got = [None if value == NULL else value for value in row]
             self.assertEqual(got, [want[name] for name in COLUMNS[1:]], number)
+
+    def test_the_functions_agree_with_a_join_on_the_exported_table(self):
+        # The warehouse's way, in the same database: the command line's
+        # table of every prefix loaded as rows, joined on the first seven
+        # digits; both ways must give the same six columns for every row.
+        numbers = [int(n) for n in some_numbers(2000, seed=33)]
+        with tempfile.TemporaryDirectory() as directory:
+            table = os.path.join(directory, "prefixes.csv")
+            subprocess.run([CLI, "--dir", DATABASE, "export", "table", table], check=True,
+                           capture_output=True)
+            columns = ", ".join(name for name in COLUMNS[1:])
+            joined = ", ".join(f"nullif(t.{name}, '')" for name in COLUMNS[1:])
+            called = ", ".join(f"{f}(c.number)" for f in FUNCTIONS)
+            script = (f"CREATE TABLE calls(id INTEGER PRIMARY KEY, number INTEGER);\n"
+                      f"INSERT INTO calls(number) VALUES {','.join(f'({n})' for n in numbers)};\n"
+                      f"CREATE TABLE prefixes(prefix INTEGER PRIMARY KEY, {columns});\n"
+                      f".import --csv --skip 1 {table} prefixes\n"
+                      f"SELECT count(*) FROM calls c LEFT JOIN prefixes t "
+                      f"ON t.prefix = substr(c.number, 1, 7) WHERE ({joined}) IS NOT ({called});\n"
+                      f"SELECT count(*) FROM calls WHERE guishudi_place(number) IS NOT NULL;\n")
+            status, output, error = sqlite(script, os.path.join(directory, "calls.db"))
+        self.assertEqual(status, 0, error)
+        differing, answered = (int(line) for line in output.split())
+        self.assertEqual(differing, 0)
+        self.assertGreater(answered, 500)
 
     def test_values_that_are_no_number_give_null(self):
         status, output, error = sqlite(
