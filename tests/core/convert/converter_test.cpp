@@ -9,19 +9,13 @@
 #include <unistd.h>
 #endif
 
-#include <cerrno>
-#include <future>
-#include <iostream>
-#include <optional>
 #include <set>
 #include <thread>
 
 #include "core/file/file_names.h"
 #include "core/format/address_format.h"
-#include "core/format/gbk_texts.h"
 #include "core/query/query.h"
 #include "tests/support/converter_workspace.h"
-#include "tests/support/file_plants.h"
 #include "tests/support/gbk_text.h"
 #include "tests/support/test_database.h"
 
