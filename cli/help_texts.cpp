@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "cli/translate.h"
 #include "guishudi/version.h"
 
 namespace guishudi::cli {
@@ -23,15 +24,15 @@ constexpr const char* kExportUsage[] = {
 constexpr const char* kHelpUsage[] = {"guishudi-cli [COMMAND] --help\n",
                                       "guishudi-cli --version\n"};
 
-constexpr const char* kAbout =
+constexpr const char* kAbout = TrNoop(
     "Looks up where a mainland-China mobile number was issued and what kind of\n"
     "card it is, from its first seven digits, or searches the region list by\n"
     "place name, postcode or area code, in DIR/address.dat: the queries and the\n"
-    "conversion of the window guishudi, from a terminal.\n";
+    "conversion of the window guishudi, from a terminal.\n");
 
 // The options' descriptions start at column 17; an option longer than that
 // stands on a line of its own.
-constexpr const char* kQueryHelp =
+constexpr const char* kQueryHelp = TrNoop(
     "Query:\n"
     "  MODE is mobile, place, postcode or areacode (the window's four modes).\n"
     "  TEXT is the query as typed into the window (UTF-8; cut to 99 bytes in\n"
@@ -51,9 +52,9 @@ constexpr const char* kQueryHelp =
     "                 csv in utf-8 (with a byte-order mark, the default) or gbk\n"
     "  --column N     the query is field N (from 1) of each CSV or TSV line\n"
     "  --skip-header  the first line of input is a header: no query, no answer\n"
-    "  --             ends the options: a TEXT that begins with '-' follows it\n";
+    "  --             ends the options: a TEXT that begins with '-' follows it\n");
 
-constexpr const char* kConvertHelp =
+constexpr const char* kConvertHelp = TrNoop(
     "Convert:\n"
     "  convert rebuilds DIR/address.dat from DIR/address.txt and\n"
     "  DIR/全国邮编与区号.txt, and from DIR/address_ext.txt when it is there (the\n"
@@ -61,9 +62,9 @@ constexpr const char* kConvertHelp =
     "  window's 转换数据库 button does. DIR must be one you may write to: where\n"
     "  the program's own directory is not (a system install), give --dir a\n"
     "  directory of yours with the sources in it (export sources writes them),\n"
-    "  or run it with the rights that directory needs.\n";
+    "  or run it with the rights that directory needs.\n");
 
-constexpr const char* kImportHelp =
+constexpr const char* kImportHelp = TrNoop(
     "Import:\n"
     "  import reads FILE in the phone.dat layout, writes DIR/address.txt and\n"
     "  DIR/address_ext.txt from it and converts; the region file\n"
@@ -72,9 +73,9 @@ constexpr const char* kImportHelp =
     "  --force        sources of yours that differ are kept: without --force the\n"
     "                 import refuses and changes nothing, with it they are\n"
     "                 renamed with a dated suffix\n"
-    "  --report FILE  writes the report to FILE as well\n";
+    "  --report FILE  writes the report to FILE as well\n");
 
-constexpr const char* kExportHelp =
+constexpr const char* kExportHelp = TrNoop(
     "Export:\n"
     "  export sources writes the sources that convert back into\n"
     "  DIR/address.dat, byte for byte, into OUTDIR; export phone.dat writes the\n"
@@ -88,9 +89,9 @@ constexpr const char* kExportHelp =
     "                 the table as csv (RFC 4180, CR LF) or tsv (LF, escaped as\n"
     "                 a batch's tsv); without it FILE's ending says (.tsv or\n"
     "                 .tab: tsv), csv otherwise\n"
-    "  --force        replaces a file that is there (without it, none is)\n";
+    "  --force        replaces a file that is there (without it, none is)\n");
 
-constexpr const char* kCommonOptions =
+constexpr const char* kCommonOptions = TrNoop(
     "Options of every command:\n"
     "  --dir DIR      the directory of address.dat and of the sources that\n"
     "                 convert reads (default: the directory of this program)\n"
@@ -98,25 +99,26 @@ constexpr const char* kCommonOptions =
     "                 unconverted (a batch's JSON stays UTF-8; its CSV follows\n"
     "                 --encoding)\n"
     "  -h, --help     this help; after a command, that command's alone\n"
-    "  --version      the version and the licence\n";
+    "  --version      the version and the licence\n");
 
-constexpr const char* kExitStatus =
+constexpr const char* kExitStatus = TrNoop(
     "Exit status:\n"
     "  0 an answer on standard output; 1 a notice on standard error; 2 wrong\n"
     "  usage, or a TEXT that GBK cannot hold; 3 no usable database; 4 an answer\n"
     "  that is not valid GBK and so cannot be shown in UTF-8; 5 standard output\n"
-    "  could not be written; 6 standard input could not be read.\n";
+    "  could not be written; 6 standard input could not be read.\n");
 
-constexpr const char* kMore =
+constexpr const char* kMore = TrNoop(
     "Run 'guishudi-cli COMMAND --help' for one command alone. The manual page\n"
     "guishudi-cli(1) holds this text; the README and cli/README.md of the\n"
-    "sources say more.\n";
+    "sources say more.\n");
 
 // The usage lines of the given commands, the first after "Usage: ".
 std::string Usage(std::initializer_list<std::span<const char* const>> commands) {
   std::string text;
   for (const std::span<const char* const> lines : commands) {
     for (const char* line : lines) {
+      // help2man reads these two words; a translation keeps them.
       text += text.empty() ? "Usage: " : "  or:  ";
       text += line;
     }
@@ -133,7 +135,7 @@ std::string UsageText() {
 std::string HelpText(HelpTopic topic) {
   // A command's help: its usage, what it does, the options it shares.
   const auto one = [](std::span<const char* const> usage, const char* help) {
-    return Usage({usage}) + "\n" + help + "\n" + kCommonOptions + "\n" + kExitStatus;
+    return Usage({usage}) + "\n" + Tr(help) + "\n" + Tr(kCommonOptions) + "\n" + Tr(kExitStatus);
   };
   switch (topic) {
     case HelpTopic::kQuery:
@@ -147,9 +149,9 @@ std::string HelpText(HelpTopic topic) {
     case HelpTopic::kAll:
       break;
   }
-  return UsageText() + "\n" + kAbout + "\n" + kQueryHelp + "\n" + kConvertHelp + "\n" +
-         kImportHelp + "\n" + kExportHelp + "\n" + kCommonOptions + "\n" + kExitStatus + "\n" +
-         kMore;
+  return UsageText() + "\n" + Tr(kAbout) + "\n" + Tr(kQueryHelp) + "\n" + Tr(kConvertHelp) + "\n" +
+         Tr(kImportHelp) + "\n" + Tr(kExportHelp) + "\n" + Tr(kCommonOptions) + "\n" +
+         Tr(kExitStatus) + "\n" + Tr(kMore);
 }
 
 std::string VersionText() {

@@ -24,6 +24,10 @@ void StartTranslations();
 // The text must be a literal, so that xgettext finds it (keyword Tr).
 [[nodiscard]] const char* Tr(const char* english);
 
+// Marks a literal for the catalogue where it is defined, for a text that
+// Tr() is given later by name (a constant used in several places).
+[[nodiscard]] constexpr const char* TrNoop(const char* english) { return english; }
+
 // pattern with each "{1}", "{2}", … replaced by that argument: a translation
 // may put them in another order, as Chinese often does.
 [[nodiscard]] std::string Fill(std::string_view pattern,
