@@ -143,7 +143,9 @@ int RunExport(const Options& options, const Io& io) {
   // through a link or over anything but a regular file.
   for (const Target& target : targets) {
     const PathKind kind = KindOfPath(target.path);
-    if (kind == PathKind::kOther) return refuse(target.path + " is there and not a regular file");
+    if (kind != PathKind::kAbsent && kind != PathKind::kRegularFile) {
+      return refuse(target.path + " is there and not a regular file");
+    }
     if (kind == PathKind::kRegularFile && !options.force) {
       return refuse(target.path + " is there; --force replaces it");
     }

@@ -37,16 +37,6 @@ void Show(const NoticeSink& show, const Notice& notice) {
   if (show) show(notice);
 }
 
-// The region source under its UTF-8 name, else under the GBK bytes of that
-// name as a Windows archive unpacks it; empty when neither exists.
-std::string FindRegionSource(const std::string& app_dir) {
-  for (std::string_view name : {files::kRegionSource, files::kRegionSourceGbk}) {
-    std::string path = app_dir + std::string(name);
-    if (FileExists(path)) return path;
-  }
-  return {};
-}
-
 // Reads and parses one source a line at a time: never held whole.
 template <typename Parser>
 auto LoadSource(const std::string& path, const FileCallGate& gate) {
@@ -250,6 +240,14 @@ DataFile Reopen(const std::string& path, DataFile::Lock lock, bool is_new) {
 }
 
 }  // namespace
+
+std::string FindRegionSource(const std::string& app_dir) {
+  for (std::string_view name : {files::kRegionSource, files::kRegionSourceGbk}) {
+    std::string path = app_dir + std::string(name);
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
 
 ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
                               const NoticeSink& show, const ConvertOptions& options) {

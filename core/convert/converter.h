@@ -73,6 +73,11 @@ struct ConvertOptions {
                                             const NoticeSink& show,
                                             const ConvertOptions& options = {});
 
+// The region source of app_dir under its UTF-8 name, else under the GBK
+// bytes of that name as a Windows archive unpacks it; empty when neither
+// exists. The import looks for it as the conversion will.
+[[nodiscard]] std::string FindRegionSource(const std::string& app_dir);
+
 // Removes the scratch and temporary files and the writer's lock of a
 // conversion that was killed before it could remove them itself, and the temporary sources of an
 // import or an export into app_dir killed the same way; those of one still

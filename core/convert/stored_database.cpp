@@ -170,9 +170,10 @@ FileBytes ReadFileBytes(const std::string& path, std::int64_t max_size) {
     if (file.HeldElsewhere()) {
       result.status = {FileError::Kind::kInUse, EWOULDBLOCK};
     } else {
-      // A name that is there but cannot be read is told as no permission.
+      // Why, as the file layer found it: a directory, a pipe, another
+      // kind of file, or the system's refusal.
       const int code = file.OpenError().code;
-      result.status = {FileError::Kind::kRead, code == ENOENT || code == ENOTDIR ? ENOENT : EACCES};
+      result.status = {FileError::Kind::kRead, code == ENOTDIR ? ENOENT : code};
     }
     return result;
   }

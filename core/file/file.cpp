@@ -44,6 +44,21 @@ FileError File::Open(const std::string& path, Mode mode, const FileCallGate* gat
   return {};
 }
 
+PathKind KindOfPath(const std::string& path) {
+  File file;
+  if (const FileError e = File::Open(path, File::Mode::kInspect, nullptr, file); !e.ok()) {
+    if (e.code == ENOENT || e.code == ENOTDIR) return PathKind::kAbsent;
+    return e.code == ELOOP ? PathKind::kLink : PathKind::kOther;
+  }
+  File::Info info;
+  if (!file.Describe(info).ok()) return PathKind::kOther;
+  if (info.regular) return PathKind::kRegularFile;
+  if (info.directory) return PathKind::kDirectory;
+  if (info.pipe) return PathKind::kPipe;
+  if (info.device) return PathKind::kDevice;
+  return PathKind::kOther;
+}
+
 FileError File::ReadAt(std::int64_t offset, std::span<char> out, std::size_t& read) const {
   read = 0;
   if (offset < 0) return {FileError::Kind::kRead, EINVAL};

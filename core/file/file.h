@@ -37,7 +37,8 @@ class File {
   struct Info {
     bool regular = false;
     bool directory = false;
-    bool pipe = false;
+    bool pipe = false;        // a named pipe, or one between two programs
+    bool device = false;      // a character or block device, a console
     std::uint64_t links = 0;  // names the file has
     std::int64_t size = 0;
     std::int64_t modified_ns = 0;  // the last write, in nanoseconds since the epoch
@@ -132,6 +133,19 @@ void SyncDirectory(const std::string& dir);
 // true: its access lists are not asked here, and a failed creation there
 // says what it says.
 [[nodiscard]] bool DirectoryWritable(const std::string& dir);
+
+// What stands under a name, looked at without following a link and
+// without waiting on a pipe, the same on every system.
+enum class PathKind {
+  kAbsent,
+  kRegularFile,
+  kDirectory,
+  kPipe,    // a named pipe (FIFO)
+  kDevice,  // /dev/zero, a terminal, a disk
+  kLink,    // a symbolic link (or, on Windows, a junction), wherever it leads
+  kOther,   // anything else, or a name that cannot be looked at
+};
+[[nodiscard]] PathKind KindOfPath(const std::string& path);
 
 // True when a file (of any kind) exists at path.
 [[nodiscard]] bool FileExists(const std::string& path);

@@ -65,6 +65,7 @@ FileError File::Describe(Info& info) const {
   info.regular = S_ISREG(status.st_mode);
   info.directory = S_ISDIR(status.st_mode);
   info.pipe = S_ISFIFO(status.st_mode);
+  info.device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
   info.links = static_cast<std::uint64_t>(status.st_nlink);
   info.size = static_cast<std::int64_t>(status.st_size);
   info.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +

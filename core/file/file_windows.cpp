@@ -176,13 +176,22 @@ FileError File::Describe(Info& info) const {
     return {FileError::Kind::kRead, LastErrno()};
   }
   const DWORD attributes = information.dwFileAttributes;
+  const DWORD type = ::GetFileType(Native(handle_));
   info.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   info.regular = !info.directory && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-                 (attributes & FILE_ATTRIBUTE_DEVICE) == 0 &&
-                 ::GetFileType(Native(handle_)) == FILE_TYPE_DISK;
+                 (attributes & FILE_ATTRIBUTE_DEVICE) == 0 && type == FILE_TYPE_DISK;
+  info.pipe = type == FILE_TYPE_PIPE;
+  info.device = type == FILE_TYPE_CHAR || (attributes & FILE_ATTRIBUTE_DEVICE) != 0;
   info.links = information.nNumberOfLinks;
   info.size = static_cast<std::int64_t>(
       (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
+  // In 100 ns steps from 1601; the same moment as on POSIX, so that a
+  // file written since it was opened is told the same way.
+  constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
+  const auto written = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+      information.ftLastWriteTime.dwLowDateTime);
+  info.modified_ns = (written - kFrom1601To1970) * 100;
   return {};
 }
 

@@ -2,8 +2,10 @@
 // themselves: one command from the file to answers, a report, and a refused
 // import that leaves the directory exactly as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -98,9 +100,13 @@ TEST_F(ImportTest, OneCommandFromTheFileToAnswers) {
   // the way, and the report compares with the database it replaces.
   const Exit again = Import();
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_NE(again.out.find("0 places added, 0 changed, 0 removed; 0 card types changed"),
+  EXPECT_NE(again.out.find("  places: 0 added, 0 moved to another city, 0 the same city written "
+                           "another way, 0 removed\n  card types: 0 gained, 0 changed, 0 lost\n"),
             std::string::npos)
       << again.out;
+  // The same database again: nothing to bring back.
+  EXPECT_EQ(again.out.find("to bring it back"), std::string::npos) << again.out;
+  for (const std::string& name : dir_.Entries()) EXPECT_FALSE(name.starts_with("address.dat."));
 }
 
 TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
@@ -112,26 +118,62 @@ TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
   ASSERT_EQ(::truncate(larger.c_str(), (64 << 20) + 1), 0);
   test::WriteFile(file_.File("damaged.dat"), SmallPhoneDat().substr(0, 30));
 
+  // Files that answer less than the database they would replace: none of
+  // these may replace it without --force.
+  const std::string phone = SmallPhoneDat();
+  test::WriteFile(file_.File("cut.dat"), phone.substr(0, phone.size() - 9));
+  test::WriteFile(file_.File("empty.dat"), BuildPhoneDat("2502", {"北京|北京||"}, {}).bytes);
+  test::WriteFile(file_.File("foreign.dat"),
+                  BuildPhoneDat("2502", {"北京|北京||"}, {{1200000, 0, 1}}).bytes);
+  // The report is the user's file: never replaced without --force, never
+  // written through a link, and one that cannot be written is found first.
+  const std::string notes = file_.File("notes.txt");
+  test::WriteFile(notes, "my notes");
+  const std::string link = file_.File("link.txt");
+  std::filesystem::create_symlink(notes, link);
+
   struct Case {
     std::string_view name;
     std::string file;
     std::string message;  // what the refusal names
+    std::vector<std::string> more = {};
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"sources of the user's that differ", file_.File("phone.dat"),
        "address_ext.txt differs from what the import would write; --force keeps it"},
       {"a damaged file", file_.File("damaged.dat"), "lies outside the file"},
       {"a file above 64 MiB", larger, "larger than 64 MiB (67108864 bytes)"},
       {"no file", file_.File("missing.dat"), "cannot read"},
+      {"a file cut on an entry's edge", file_.File("cut.dat"),
+       "it answers 3 prefixes, fewer than the 4 of the database it replaces: it would drop 1 of "
+       "them, from blocks 199 (1)"},
+      {"no entries", file_.File("empty.dat"), "it has no entries"},
+      {"no prefix of 130-199", file_.File("foreign.dat"), "none of its 1 prefixes is in 130-199"},
+      {"a directory", file_.path(), "is a directory, not a phone.dat file"},
+      {"a report over a file of the user's",
+       file_.File("phone.dat"),
+       "the report " + notes + " is there; --force replaces it",
+       {"--report", notes}},
+      {"a report through a link",
+       file_.File("phone.dat"),
+       "the report " + link + " is a symbolic link",
+       {"--report", link, "--force"}},
+      {"a report that cannot be written",
+       file_.File("phone.dat"),
+       "the report " + file_.File("no/report.txt") + " cannot be written: No such file",
+       {"--report", file_.File("no/report.txt"), "--force"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = Snapshot(dir_.path());
-    const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "import", c.file});
+    std::vector<std::string> args = {"--dir", dir_.path(), "import", c.file};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const Exit run = RunProgram(kCli, args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("not imported, nothing changed"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(test::ReadFile(notes), "my notes");
   }
 
   {
@@ -142,6 +184,64 @@ TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
     EXPECT_NE(run.err.find("the region file is yours to bring"), std::string::npos) << run.err;
     EXPECT_TRUE(empty.Entries().empty());
   }
+}
+
+#ifndef _WIN32
+// What stands under the name is told in its own words: a named pipe, a
+// pipe from another program, a device.
+TEST_F(ImportTest, WhatIsNoFileIsCalledWhatItIs) {
+  const std::string fifo = file_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string_view name;
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a named pipe", fifo, fifo + " is a named pipe (FIFO), not a file"},
+      {"a pipe", "/dev/stdin", "/dev/stdin is a pipe, not a file"},
+      {"a device", "/dev/zero", "/dev/zero is a device, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "import", c.path}, "phone.dat");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Permission denied"), std::string::npos) << run.err;
+  }
+}
+#endif
+
+// A folder that holds only a database, as the Windows zip ships it: the
+// import replaces it without --force, keeps it under a dated name and ends
+// its report with the command that brings it back.
+TEST_F(ImportTest, EveryImportCanBeUndoneByTheCommandItsReportEndsWith) {
+  ASSERT_EQ(Import().status, 0);
+  std::filesystem::remove(dir_.File("address.txt"));
+  std::filesystem::remove(dir_.File("address_ext.txt"));
+  const std::string old_database = test::ReadFile(dir_.File("address.dat"));
+  test::WriteFile(
+      file_.File("other.dat"),
+      BuildPhoneDat("2503", {"福建|厦门|361000|0592", "北京|北京|100000|010"},
+                    {{1300000, 1, 1}, {1300001, 0, 2}, {1861234, 0, 2}, {1991234, 0, 3}})
+          .bytes);
+  const Exit run = RunProgram(kCli, {"--dir", dir_.path(), "import", file_.File("other.dat")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("places: 0 added, 3 moved to another city, 0 the same city written "
+                         "another way, 0 removed"),
+            std::string::npos)
+      << run.out;
+  const std::string marker = "to bring it back: ";
+  const std::size_t at = run.out.rfind(marker);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string command = run.out.substr(at + marker.size());
+  ASSERT_TRUE(command.ends_with("\n"));
+  EXPECT_EQ(run.out.find('\n', at), run.out.size() - 1);  // the last line
+  EXPECT_NE(test::ReadFile(dir_.File("address.dat")), old_database);
+#ifndef _WIN32
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(test::ReadFile(dir_.File("address.dat")), old_database);
+#endif
 }
 
 // Two writers in one directory would interleave their steps: while one

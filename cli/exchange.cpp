@@ -1,0 +1,54 @@
+// What the import and the exports share: dated names, a file written
+// whole, and the system's reasons in words.
+#include "cli/exchange.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "core/convert/import_changes.h"
+#include "core/file/file_names.h"
+#include "core/file/output_file.h"
+
+namespace guishudi::cli {
+
+std::string UtcNow(const char* format) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, format, &utc);
+  return stamp;
+}
+
+std::string DatedName(const std::string& path) { return FreeDatedName(path, DateStamp()); }
+
+std::string DateStamp() { return UtcNow("%Y%m%d-%H%M%S"); }
+
+FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
+  OutputFile out(path + std::string(files::kTempSuffix), nullptr, std::size_t{1} << 20);
+  if (const FileError e = out.Open(); !e.ok()) return e;
+  if (const FileError e = out.Append(bytes); !e.ok()) return e;
+  return out.CommitAs(path);
+}
+
+std::string Reason(const FileError& error) {
+  switch (error.kind) {
+    case FileError::Kind::kInUse:
+      return "another program holds it";
+    case FileError::Kind::kDamaged:
+      return "it is damaged";
+    default:
+      break;
+  }
+  if (error.code == ELOOP) return "it is a symbolic link";
+  if (error.code == EMLINK) return "it has other hard links";
+  if (error.code == 0) return "the system gave no reason";
+  return std::strerror(error.code);
+}
+
+}  // namespace guishudi::cli
