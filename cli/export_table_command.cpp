@@ -93,7 +93,7 @@ int RunExportTable(const Options& options, const Io& io) {
   const bool to_stdout = options.path == "-";
   if (!to_stdout) {
     const PathKind kind = KindOfPath(options.path);
-    if (kind == PathKind::kOther) {
+    if (kind != PathKind::kAbsent && kind != PathKind::kRegularFile) {
       return refuse(Fill(Tr("{1} is there and not a regular file"), {options.path}));
     }
     if (kind == PathKind::kRegularFile && !options.force) {
