@@ -29,8 +29,11 @@ void StartTranslations() {
   if (!dir) return;
   const std::string catalogues = *dir + "locale";
   bindtextdomain(kDomain, catalogues.c_str());
-  // The program writes UTF-8 whatever the terminal's locale says.
+  // The program writes UTF-8 whatever the terminal's locale says; the C
+  // library's own words (strerror's) too, which it would otherwise give in
+  // the character set of LC_CTYPE, left as "C" here: as question marks.
   bind_textdomain_codeset(kDomain, "UTF-8");
+  bind_textdomain_codeset("libc", "UTF-8");
   textdomain(kDomain);
 #endif
 }

@@ -69,6 +69,16 @@ TEST(TranslationTest, MessagesFollowTheLocale) {
   }
 }
 
+// The system's own reason comes in the user's language too, as UTF-8
+// whatever character set the locale names: never as question marks.
+TEST(TranslationTest, TheSystemsReasonIsReadable) {
+  const LocaleForChildren locale("zh_CN.UTF-8");
+  const test::Exit run = test::RunProgram(kCli, {"export", "table", "/nonexistent/t.csv"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("没有那个文件或目录"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('?'), std::string::npos) << run.err;
+}
+
 // The window's notice stays the window's words in every language; only the
 // command line's own line beside it changes.
 TEST(TranslationTest, TheWindowsWordsStayAsTheyAre) {
