@@ -1,6 +1,7 @@
-// The reasons guishudi_strerror gives: the notices of the window and the
-// command line, in UTF-8, for what they say already; the library's own
-// words for the rest.
+// The reasons guishudi_strerror gives, in UTF-8: the query's notices where
+// they say what a caller can act on, the library's own words where the
+// window's notice speaks of its button or of "the program's directory",
+// which a program calling the library has neither of.
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,11 +25,11 @@ std::string ReasonOf(int status) {
     case GUISHUDI_OK:
       return "成功";
     case GUISHUDI_MISSING:
-      return Utf8(guishudi::MissingDatabaseNotice().text);
+      return "找不到“address.dat”：所给的路径不存在，或那里没有这个数据库";
     case GUISHUDI_IN_USE:
-      return Utf8(guishudi::DatabaseInUseNotice().text);
+      return "“address.dat”正被转换或导入占用，暂时无法打开；请等它结束后再打开";
     case GUISHUDI_DAMAGED:
-      return Utf8(guishudi::DamagedDatabaseNotice().text);
+      return "“address.dat”数据库已损坏，可用 guishudi-cli --dir 文件夹 convert 从数据源重新生成";
     case GUISHUDI_IO_ERROR:
       return Utf8(
           guishudi::ReadErrorNotice({FileError::Kind::kRead, GUISHUDI_STATUS_ERRNO(status)}).text);

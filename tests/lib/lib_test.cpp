@@ -86,7 +86,7 @@ TEST(LibraryOpenTest, ReadsBesideOtherReadersButNotBesideAWriter) {
     const Handle refused(dir.path());
     EXPECT_EQ(refused.status, GUISHUDI_IN_USE);
     EXPECT_STREQ(guishudi_strerror(refused.status),
-                 "软件目录下的“address.dat”数据库正被另一个程序使用，暂时无法打开！");
+                 "“address.dat”正被转换或导入占用，暂时无法打开；请等它结束后再打开");
   }
   const Handle first(dir.path());
   const Handle second(dir.path());

@@ -87,10 +87,12 @@ GUISHUDI_API const char* guishudi_version_string(void);
 #define GUISHUDI_STATUS_KIND(status) ((status)&0xff)
 #define GUISHUDI_STATUS_ERRNO(status) ((status) >> 8)
 
-/* The reason for a status, in UTF-8, in the program's own words (Chinese,
- * as the window and the command line say it); for a GUISHUDI_IO_ERROR with
- * the system's reason for its errno. Never NULL; valid for the life of the
- * process; any status, known or not, may be given. */
+/* The reason for a status, in UTF-8, in Chinese: the query's own notice
+ * where it says what a caller can act on, the library's words where the
+ * window's notice would point at its button or at "the program's
+ * directory"; for a GUISHUDI_IO_ERROR with the system's reason for its
+ * errno. Never NULL; valid for the life of the process; any status, known
+ * or not, may be given. */
 GUISHUDI_API const char* guishudi_strerror(int status);
 
 /* An open database. */
