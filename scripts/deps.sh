@@ -8,7 +8,7 @@
 # button texts, and Python, whose json and csv modules read the batch's
 # output back in a test. iconv's GBK tables come with libc. gettext
 # compiles the command line's Chinese messages and checks that each has
-# its translation. help2man makes the manual pages from the programs'
+# its translation; libc-l10n has the C library's own (strerror's) in Chinese. help2man makes the manual pages from the programs'
 # --help. python3-dev builds the Python module over the C library; numpy
 # carries its columns and pandas its frames; dask and distributed run the
 # Dask example's test on a local cluster; libsqlite3-dev builds the SQLite
@@ -19,7 +19,7 @@ GUISHUDI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libphonenumber-dev libicu-dev
-  fonts-noto-cjk qt6-translations-l10n gettext
+  fonts-noto-cjk qt6-translations-l10n gettext libc-l10n
   help2man
   python3-dev python3-numpy python3-pandas python3-dask python3-distributed
   sqlite3 libsqlite3-dev
