@@ -94,7 +94,7 @@ std::optional<DataFile> OpenDatabase(const Options& options, const Io& io, const
   } else {
     io.err << GbkToUtf8(MissingDatabaseNotice().text).bytes << "\n"
            << kProgram
-           << Fill(Tr("{1} exists but cannot be opened: it is not a readable regular file"), {path})
+           << Fill(Tr("{1} exists but cannot be opened: {2}"), {path, Reason(db.OpenError())})
            << "\n";
   }
   return std::nullopt;

@@ -2,6 +2,7 @@
 // whole, and the system's reasons in words.
 #include "cli/exchange.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -45,6 +46,9 @@ std::string Reason(const FileError& error) {
     default:
       break;
   }
+  // What the file layer says of a name that is no regular file.
+  if (error.code == EISDIR) return "it is a directory";
+  if (error.code == ESPIPE) return "it is a pipe";
   if (error.code == ELOOP) return "it is a symbolic link";
   if (error.code == EMLINK) return "it has other hard links";
   if (error.code == 0) return "the system gave no reason";

@@ -267,7 +267,7 @@ TEST_F(CliProcessTest, NoUsableDatabaseIsSaidAloud) {
     const Exit run = RunProgram(kCli, {"--dir", odd.path(), "query", "postcode", "350000"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, missing + "guishudi-cli: " + odd.File("address.dat") +
-                           " exists but cannot be opened: it is not a readable regular file\n");
+                           " exists but cannot be opened: it is a directory\n");
   }
   {
     SCOPED_TRACE("batch");
