@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/translate.h"
+#include "core/convert/converter_notices.h"
 #include "core/convert/converter_texts.h"
 #include "core/file/file_names.h"
 #include "core/format/gbk_texts.h"
@@ -61,6 +62,12 @@ std::optional<std::string> NoticeHint(const Notice& notice, const WorkDir& dir) 
     return Fill(Tr("{1} is missing: put the sources in {2}, or name their directory with: "
                    "guishudi-cli --dir DIR convert"),
                 {dir.path + std::string(source), dir.path});
+  }
+  if (text == FileErrorNotice(files::kDatabase, {FileError::Kind::kInUse, 0}).text) {
+    // A conversion waits for nobody: every reader holds the file, the window too.
+    return Fill(Tr("{1} is open in the window guishudi or in another program reading it; close "
+                   "it, then run {2} again"),
+                {database, ConvertCommand(dir)});
   }
   if (text == gbk::kAnotherWriterText) {
     return Fill(Tr("another import or conversion is running in {1}"), {dir.path});

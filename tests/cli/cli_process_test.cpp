@@ -329,7 +329,12 @@ TEST_F(CliProcessTest, AWindowSharesTheDatabaseWithQueriesAndKeepsWritersOut) {
   const std::string database = dir_.File("address.dat");
   const std::string before = test::ReadFile(database);
   const std::string in_use_by_convert =
-      "错误：数据转换失败：“address.dat”文件正被其他程序使用。原来的“address.dat”没有改动！\n";
+      "错误：数据转换失败：“address.dat”文件正被其他程序使用。原来的“address.dat”没有改动！\n"
+      "guishudi-cli: " +
+      dir_.File("address.dat") +
+      " is open in the window guishudi or in another program reading it; close it, "
+      "then run guishudi-cli --dir " +
+      dir_.path() + " convert again\n";
 
   WindowLock window;
   ASSERT_TRUE(window.HoldAsWindow(dir_.path()).ok());
