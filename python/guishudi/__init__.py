@@ -131,7 +131,7 @@ class Database:
         place to match. Returns the regions found, in the database's order."""
         code = _SEARCH_MODES.get(mode, mode) if isinstance(mode, str) else mode
         if isinstance(code, bool) or not isinstance(code, int):
-            raise Misuse(MISUSE, f"unknown search mode {mode!r}")
+            raise Misuse(MISUSE, f"{_native.strerror(MISUSE)}: {mode!r}")
         return [Region(*region) for region in self._handle.search(code, text, bool(strict))]
 
     def mobile_many(self, numbers, as_frame=False):

@@ -204,7 +204,7 @@ class Errors(unittest.TestCase):
                      (lambda: db.mobile("\udc80"), guishudi.BadText, None),
                      (lambda: db.mobile("12000000000"), guishudi.NotFound, "手机号码"),
                      (lambda: db.mobile(None), TypeError, None),
-                     (lambda: db.search("mobile", "138"), guishudi.Misuse, None),
+                     (lambda: db.search("mobile", "138"), guishudi.Misuse, "mobile"),
                      (lambda: db.search(99, "138"), guishudi.Misuse, None),
                      (lambda: db.search("place", ""), guishudi.NotANumber, None),
                      (lambda: db.place(0), guishudi.NotFound, None),
