@@ -199,7 +199,7 @@ csv_batch = measured("batch_csv")
 if python_module:
     ratios, oks = [], []
     if python_phone_dat:
-        ratios.append(f"the phone.dat reader is {python_phone_dat['median_ms'] / python_module['median_ms']:.0f}× "
+        ratios.append(f"the field's phone.dat reader is {python_phone_dat['median_ms'] / python_module['median_ms']:.0f}× "
                       f"slower (best runs {python_phone_dat['min_ms'] / python_module['min_ms']:.0f}×)")
         # On the best runs, as the batch rows: the shared machine's load
         # falls on one run or another.
@@ -218,9 +218,17 @@ if python_module:
                  met(all(oks) and python_module["answered"] == batch_count
                      and python_module.get("same_as_batch") == batch_count)))
 if python_phone_dat:
-    rows.append(("pure-Python phone.dat reader (`bench/python/phone_dat_reader.py`: bisect, one "
-                 "find a number, a pandas map), the same numbers",
+    rows.append(("pure-Python phone.dat reader as the field's libraries write it "
+                 "(`bench/python/phone_dat_reader.py` `PhoneDat`: a bisection over the index in "
+                 "the file, one find a number, a pandas map), the same numbers",
                  per_number(python_phone_dat["median_ms"]), "", "", ""))
+python_phone_dat_list = measured("python_phone_dat_list")
+if python_phone_dat_list and python_module:
+    rows.append(("a kinder pure-Python reader (`PhoneDatWithPrefixList`: the prefixes in a list "
+                 "once, the standard library's bisect), the same numbers",
+                 per_number(python_phone_dat_list["median_ms"]),
+                 f"{python_phone_dat_list['median_ms'] / python_module['median_ms']:.0f}× "
+                 "the module's time", "", ""))
 sqlite_extension, sqlite_join = measured("sqlite_extension"), measured("sqlite_join")
 if sqlite_extension and sqlite_join:
     ratio = sqlite_extension["median_ms"] / sqlite_join["median_ms"]
@@ -262,6 +270,7 @@ if lib_many:
                    kb(lib_many["peak_kb"])))
 for name, label in (("python_module", "Python process after `mobile_many` of a million numbers"),
                     ("python_phone_dat", "Python process after the phone.dat reader's pandas map"),
+                    ("python_phone_dat_list", "the same, the kinder reader"),
                     ("sqlite_extension", "`sqlite3` with the extension's functions over a million rows"),
                     ("sqlite_join", "`sqlite3` joining a million rows with the prefix table")):
     run = measured(name)

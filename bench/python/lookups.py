@@ -5,7 +5,7 @@ bench/run_measured does: the median and best of the repetitions, the rows
 answered, the process's peak resident size.
 
     lookups.py module DATABASE_DIR NUMBERS REPEAT [BATCH_CSV]
-    lookups.py phone_dat PHONE_DAT NUMBERS REPEAT
+    lookups.py phone_dat PHONE_DAT NUMBERS REPEAT [PhoneDat|PhoneDatWithPrefixList]
 """
 import os
 import resource
@@ -65,11 +65,11 @@ def rows_as_in_batch(columns, batch_csv):
     return same
 
 
-def phone_dat(path, numbers_path, repeat):
+def phone_dat(path, numbers_path, repeat, reader_name="PhoneDat"):
     import pandas
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import phone_dat_reader
-    reader = phone_dat_reader.PhoneDat(path)
+    reader = getattr(phone_dat_reader, reader_name)(path)
     frame = pandas.DataFrame({"number": read_numbers(numbers_path)})
     median, best, out = timed(lambda: phone_dat_reader.add_columns(frame, reader), repeat)
     report(median, best, int(out["province"].notna().sum()))
@@ -80,6 +80,6 @@ if __name__ == "__main__":
     if what == "module":
         module(arguments[0], arguments[1], int(arguments[2]), *arguments[3:])
     elif what == "phone_dat":
-        phone_dat(arguments[0], arguments[1], int(arguments[2]))
+        phone_dat(arguments[0], arguments[1], int(arguments[2]), *arguments[3:])
     else:
         sys.exit(__doc__)
