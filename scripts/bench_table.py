@@ -16,6 +16,7 @@ MOBILE_MIN_TIMES_FASTER_THAN_BASELINE = 50  # (a), one read per record
 EXTENSION_MAX_TIMES_MOBILE = 1.05  # an extension prefix against a base one
 CONVERT_MAX_MS = 300  # the whole conversion, without its fixed pause, with or without the third file
 IMPORT_MAX_MS = 2000  # import of a 517258-prefix phone.dat with its conversion, whole process
+IMPORT_MAX_PEAK_MIB = 100  # import of any phone.dat it takes (64 MiB at most), whole process
 CONVERT_PAUSE_MS = 200  # the converter's fixed pause, added back for the reader
 BATCH_FORMATS = ("json", "csv", "text")
 BATCH_MAX_MS = 1000  # a million numbers in JSON, the whole process
@@ -59,6 +60,7 @@ batch, geo_batch = measured("batch_json"), measured("geocoder_batch")
 single, window = measured("single"), measured("window")
 convert_process = measured("convert_process")
 import_process = measured("import_process")
+import_largest = measured("import_largest_process")
 
 def us(t):
     return "—" if t is None else (f"{t / 1000:.1f} ms" if t >= 1000 else f"{t:.1f} µs")
@@ -262,6 +264,11 @@ if convert_process:
 if import_process:
     memory.append(("`guishudi-cli import` of a 517258-prefix phone.dat, with its conversion",
                    kb(import_process["peak_kb"])))
+if import_largest:
+    memory.append(("`guishudi-cli import` of the worst 64 MiB phone.dat (14 million empty records, "
+                   "700000 prefixes), with its conversion", kb(import_largest["peak_kb"]),
+                   f"≤ {IMPORT_MAX_PEAK_MIB} MiB", met(import_largest["peak_kb"] <= IMPORT_MAX_PEAK_MIB * 1024
+                                                      and import_largest["status"] == 0)))
 if lib_first:
     memory.append(("C library: a process that opens the default database and answers one number",
                    kb(lib_first["peak_kb"])))

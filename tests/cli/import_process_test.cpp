@@ -130,7 +130,9 @@ TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
   const std::string notes = file_.File("notes.txt");
   test::WriteFile(notes, "my notes");
   const std::string link = file_.File("link.txt");
+#ifndef _WIN32  // wine makes no symbolic links
   std::filesystem::create_symlink(notes, link);
+#endif
 
   struct Case {
     std::string_view name;
@@ -154,10 +156,12 @@ TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
        file_.File("phone.dat"),
        "the report " + notes + " is there; --force replaces it",
        {"--report", notes}},
+#ifndef _WIN32
       {"a report through a link",
        file_.File("phone.dat"),
        "the report " + link + " is a symbolic link",
        {"--report", link, "--force"}},
+#endif
       {"a report that cannot be written",
        file_.File("phone.dat"),
        "the report " + file_.File("no/report.txt") + " cannot be written: No such file",

@@ -108,6 +108,9 @@ TEST(ImportUndoTest, FailingAnyFileCallInTurnLeavesTheDirectoryAsItWas) {
 }
 
 TEST(ImportUndoTest, AFileWrittenWhileItIsImportedReplacesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets nobody write a file the import holds open";
+#endif
   const test::TempDir file;
   test::WriteFile(file.File("phone.dat"), PhoneDat("福州"));
   const test::TempDir dir;
