@@ -17,7 +17,10 @@ _guishudi_cli() {
       return
       ;;
     --format)
-      mapfile -t COMPREPLY < <(compgen -W "json csv text" -- "${cur}")
+      # export table writes csv or tsv; a query answers in any of the four.
+      local formats="json csv tsv text"
+      [[ " ${words[*]} " == *" export "* ]] && formats="csv tsv"
+      mapfile -t COMPREPLY < <(compgen -W "${formats}" -- "${cur}")
       return
       ;;
     --encoding)
@@ -70,8 +73,9 @@ _guishudi_cli() {
       ;;
     export)
       options="--force"
+      [[ ${operands[0]-} == table ]] && options="--force --format"
       if ((${#operands[@]} == 0)); then
-        words_here="sources phone.dat"
+        words_here="sources phone.dat table"
       elif ((${#operands[@]} == 1)) && [[ ${cur} != -* ]]; then
         if [[ ${operands[0]} == sources ]]; then
           _filedir -d

@@ -54,11 +54,14 @@ check "areacode mobile place postcode" guishudi-cli query ""
 check "place postcode" guishudi-cli --dir sources query p
 check "-" guishudi-cli query mobile ""
 check "--format" guishudi-cli query mobile --form
-check "csv json text" guishudi-cli query mobile --format ""
+check "csv json text tsv" guishudi-cli query mobile --format ""
+check "csv tsv" guishudi-cli export table t.csv --format ""
 check "gbk utf-8" guishudi-cli query mobile --encoding ""
 check "--force" guishudi-cli import phone.dat --fo
 check "phone.dat sources" guishudi-cli import ""
-check "phone.dat sources" guishudi-cli export ""
+check "phone.dat sources table" guishudi-cli export ""
+check "phone.dat sources" guishudi-cli export table ""
+check "--force --format" guishudi-cli export table t.csv --f
 check "sources" guishudi-cli export sources ""
 check "phone.dat sources" guishudi-cli export phone.dat ""
 check "phone.dat sources" guishudi-cli import phone.dat --report ""
