@@ -16,6 +16,7 @@
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
 #include "cli/translate.h"
+#include "cli/xlsx_batch.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
 #include "core/convert/converter_notices.h"
@@ -118,6 +119,7 @@ int QueryFormatted(const Options& options, const Io& io) {
   if (!dir) return kExitNoDatabase;
   std::optional<DataFile> db = OpenDatabase(options, io, *dir);
   if (!db) return kExitNoDatabase;
+  if (options.format == BatchFormat::kXlsx) return AnswerAsXlsx(options, *db, io);
   return AnswerText(options, *db, io);
 }
 
@@ -164,6 +166,7 @@ int QueryBatch(const Options& options, const Io& io) {
   if (!dir) return kExitNoDatabase;
   std::optional<DataFile> db = OpenDatabase(options, io, *dir);
   if (!db) return kExitNoDatabase;
+  if (options.format == BatchFormat::kXlsx) return AnswerAsXlsx(options, *db, io);
   return RunBatch(options, *db, io);
 }
 

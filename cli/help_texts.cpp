@@ -20,7 +20,7 @@ constexpr const char* kImportUsage[] = {
 constexpr const char* kExportUsage[] = {
     "guishudi-cli [--dir DIR] export sources OUTDIR [--force]\n",
     "guishudi-cli [--dir DIR] export phone.dat FILE [--force]\n",
-    "guishudi-cli [--dir DIR] export table FILE [--format csv|tsv] [--force]\n"};
+    "guishudi-cli [--dir DIR] export table FILE [--format F] [--force]\n"};
 constexpr const char* kHelpUsage[] = {"guishudi-cli [COMMAND] --help\n",
                                       "guishudi-cli --version\n"};
 
@@ -45,9 +45,10 @@ constexpr const char* kQueryHelp = TrNoop(
     "                 the answers as json (one object a line, a batch's default),\n"
     "                 csv (a header, then one row a line), tsv (csv's columns\n"
     "                 tab-separated, no header, a tab, line break or \\ written\n"
-    "                 \\t \\n \\r \\\\: Hive's TRANSFORM rows) or text (the window's\n"
-    "                 text, an empty line between); for one TEXT too, as a batch\n"
-    "                 of that one line answers it\n"
+    "                 \\t \\n \\r \\\\: Hive's TRANSFORM rows), xlsx (csv's rows\n"
+    "                 as a workbook of text cells, to a file: > answers.xlsx)\n"
+    "                 or text (the window's text, an empty line between); for\n"
+    "                 one TEXT too, as a batch of that one line answers it\n"
     "  --encoding ENCODING\n"
     "                 csv in utf-8 (with a byte-order mark, the default) or gbk\n"
     "  --column N     the query is field N (from 1) of each CSV or TSV line\n"
@@ -86,9 +87,9 @@ constexpr const char* kExportHelp = TrNoop(
     "  the data in it (the NOTICE file beside the program says which).\n"
     "\n"
     "  --format FORMAT\n"
-    "                 the table as csv (RFC 4180, CR LF) or tsv (LF, escaped as\n"
-    "                 a batch's tsv); without it FILE's ending says (.tsv or\n"
-    "                 .tab: tsv), csv otherwise\n"
+    "                 the table as csv (RFC 4180, CR LF), tsv (LF, escaped as\n"
+    "                 a batch's tsv) or xlsx; without it FILE's ending says\n"
+    "                 (.tsv or .tab: tsv, .xlsx: xlsx), csv otherwise\n"
     "  --force        replaces a file that is there (without it, none is)\n");
 
 constexpr const char* kCommonOptions = TrNoop(

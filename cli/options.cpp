@@ -44,8 +44,10 @@ bool TakeBatchOption(std::span<const std::string_view> args, std::size_t& i, Opt
       options.format = BatchFormat::kText;
     } else if (*format == "tsv") {
       options.format = BatchFormat::kTsv;
+    } else if (*format == "xlsx") {
+      options.format = BatchFormat::kXlsx;
     } else {
-      error = Tr("--format needs json, csv, tsv or text");
+      error = Tr("--format needs json, csv, tsv, xlsx or text");
     }
     return true;
   }
@@ -89,6 +91,7 @@ BatchFormat TableFormatOfPath(std::string_view path) {
     }
   }
   if (ending == "tsv" || ending == "tab") return BatchFormat::kTsv;
+  if (ending == "xlsx") return BatchFormat::kXlsx;
   return BatchFormat::kCsv;
 }
 
@@ -202,8 +205,8 @@ ParsedArguments ParseQuery(Scanned scanned) {
   return {options, {}};
 }
 
-// export table FILE: its one option of the batch's is --format, csv or
-// tsv, else FILE's name says.
+// export table FILE: its one option of the batch's is --format, csv, tsv
+// or xlsx, else FILE's name says.
 ParsedArguments ParseTableFormat(const Scanned& scanned, Options options) {
   // The table is UTF-8, and asks nothing of an input.
   if (options.gbk_csv || options.column != 0 || options.skip_header) {
@@ -211,8 +214,8 @@ ParsedArguments ParseTableFormat(const Scanned& scanned, Options options) {
   }
   if (!scanned.format_given) {
     options.format = TableFormatOfPath(options.path);
-  } else if (options.format != BatchFormat::kCsv && options.format != BatchFormat::kTsv) {
-    return Wrong(Tr("export table writes --format csv or tsv"));
+  } else if (options.format == BatchFormat::kJson || options.format == BatchFormat::kText) {
+    return Wrong(Tr("export table writes --format csv, tsv or xlsx"));
   }
   return {options, {}};
 }

@@ -28,11 +28,13 @@ enum class HelpTopic { kAll, kQuery, kConvert, kImport, kExport };
 // enough that counting up to it cannot overflow.
 inline constexpr int kMaxColumn = 100000;
 
-// How a batch writes its answers, and export table its rows (CSV or TSV).
-enum class BatchFormat { kJson, kCsv, kText, kTsv };
+// How a batch writes its answers, and export table its rows (CSV, TSV or
+// xlsx).
+enum class BatchFormat { kJson, kCsv, kText, kTsv, kXlsx };
 
 // The format export table writes FILE in when --format does not say: by
-// its name's ending, .tsv or .tab for TSV, CSV for any other.
+// its name's ending, .tsv or .tab for TSV, .xlsx for xlsx, CSV for any
+// other.
 [[nodiscard]] BatchFormat TableFormatOfPath(std::string_view path);
 
 struct Options {

@@ -17,9 +17,9 @@ _guishudi_cli() {
       return
       ;;
     --format)
-      # export table writes csv or tsv; a query answers in any of the four.
-      local formats="json csv tsv text"
-      [[ " ${words[*]} " == *" export "* ]] && formats="csv tsv"
+      # export table writes csv, tsv or xlsx; a query answers in any of the five.
+      local formats="json csv tsv xlsx text"
+      [[ " ${words[*]} " == *" export "* ]] && formats="csv tsv xlsx"
       mapfile -t COMPREPLY < <(compgen -W "${formats}" -- "${cur}")
       return
       ;;

@@ -12,8 +12,11 @@
 # --help. python3-dev builds the Python module over the C library; numpy
 # carries its columns and pandas its frames; dask and distributed run the
 # Dask example's test on a local cluster; libsqlite3-dev builds the SQLite
-# extension, which Debian's sqlite3 shell loads in its test. This list is
-# what the Linux program needs to be built and run (scripts/run).
+# extension, which Debian's sqlite3 shell loads in its test.
+# libxlsxwriter-dev writes the command line's --format xlsx; LibreOffice
+# Calc (libreoffice-calc) reads those workbooks and its CSV back in their
+# test, as a spreadsheet user's would. This list is what the Linux program
+# needs to be built and run (scripts/run).
 GUISHUDI_PACKAGES=(
   build-essential cmake pkg-config clang-format python3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -23,6 +26,7 @@ GUISHUDI_PACKAGES=(
   help2man
   python3-dev python3-numpy python3-pandas python3-dask python3-distributed
   sqlite3 libsqlite3-dev
+  libxlsxwriter-dev libreoffice-calc
 )
 
 # The Debian packages (scripts/package and its test): dpkg-deb and

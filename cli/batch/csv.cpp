@@ -39,7 +39,10 @@ std::string_view FieldOf(std::string_view line, int column, std::string& buffer)
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A ';' or a tab as well: a spreadsheet that opens the file with its
+  // default separators (LibreOffice ticks tab, comma and semicolon) would
+  // split the field at them, a region list over the next columns.
+  if (field.find_first_of(",\"\r\n;\t") == std::string_view::npos) {
     out.append(field);
     return;
   }

@@ -16,7 +16,8 @@ namespace guishudi::cli {
 [[nodiscard]] std::string_view FieldOf(std::string_view line, int column, std::string& buffer);
 
 // Appends field to out as one CSV field: in double quotes, with each quote
-// doubled, when it holds a comma, a quote, CR or LF; as it is otherwise.
+// doubled, when it holds a comma, a quote, CR, LF, a semicolon or a tab;
+// as it is otherwise.
 void AppendCsvField(std::string& out, std::string_view field);
 
 // The same for a field that came from the input: one that begins with =,

@@ -7,6 +7,7 @@ std::unique_ptr<AnswerWriter> MakeAnswerWriter(const Options& options) {
     case BatchFormat::kCsv:
       return MakeCsvWriter(options);
     case BatchFormat::kTsv:
+    case BatchFormat::kXlsx:  // the workbook is made of the TSV's rows (cli/xlsx_batch.h)
       return MakeTsvWriter(options);
     case BatchFormat::kText:
       return MakeTextWriter(options);

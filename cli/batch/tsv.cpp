@@ -26,4 +26,22 @@ void AppendTsvField(std::string& out, std::string_view field) {
   }
 }
 
+void ReadTsvFields(std::string_view row, std::vector<std::string>& fields) {
+  fields.assign(1, std::string());
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (c == '\t') {
+      fields.emplace_back();
+    } else if (c == '\\' && i + 1 < row.size()) {
+      const char escaped = row[++i];
+      fields.back() += escaped == 't'   ? '\t'
+                       : escaped == 'n' ? '\n'
+                       : escaped == 'r' ? '\r'
+                                        : escaped;
+    } else {
+      fields.back() += c;
+    }
+  }
+}
+
 }  // namespace guishudi::cli

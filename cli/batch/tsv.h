@@ -16,10 +16,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace guishudi::cli {
 
 // Appends field to out, escaped as above.
 void AppendTsvField(std::string& out, std::string_view field);
+
+// The fields of one row (without its LF), each escape read back: what
+// AppendTsvField wrote. A backslash before any other character stands
+// for that character.
+void ReadTsvFields(std::string_view row, std::vector<std::string>& fields);
 
 }  // namespace guishudi::cli

@@ -157,7 +157,11 @@ TEST(ExportTableTest, EveryPrefixHasTheBatchsFields) {
         table.find("1300004" + separator + "内蒙古呼和浩特" + separator + "内蒙古" + separator +
                    "呼和浩特" + separator + "移动" + separator + "010000" + separator + "0471"),
         std::string::npos);
-    EXPECT_NE(table.find(separator + "350000;350001" + separator + "0591"), std::string::npos);
+    // A list is one field in CSV, quoted, so that a spreadsheet's ';' keeps
+    // it whole.
+    EXPECT_NE(table.find(separator + (c.line_end == "\n" ? "350000;350001" : "\"350000;350001\"") +
+                         separator + "0591"),
+              std::string::npos);
   }
 
   // Standard output takes the same bytes, with no report beside them.

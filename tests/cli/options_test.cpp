@@ -76,6 +76,11 @@ TEST(OptionsTest, GoodUsages) {
   table_tsv.format = BatchFormat::kTsv;
   Options table_tab = table_tsv;
   table_tab.path = "prefixes.tab";
+  Options table_xlsx = table_tsv;
+  table_xlsx.path = "prefixes.xlsx";
+  table_xlsx.format = BatchFormat::kXlsx;
+  Options xlsx_batch = batch;
+  xlsx_batch.format = BatchFormat::kXlsx;
   Options table_named_csv_as_tsv = table_tsv;
   table_named_csv_as_tsv.path = "prefixes.csv";
   table_named_csv_as_tsv.force = true;
@@ -120,6 +125,8 @@ TEST(OptionsTest, GoodUsages) {
       {"export table: csv but for .tsv or .tab", {"export", "table", "prefixes.txt"}, table_csv},
       {"export table: .tsv in any case", {"export", "table", "out/PREFIXES.TSV"}, table_tsv},
       {"export table: .tab", {"export", "table", "prefixes.tab"}, table_tab},
+      {"export table: .xlsx", {"export", "table", "prefixes.xlsx"}, table_xlsx},
+      {"a batch in xlsx", {"query", "mobile", "--format", "xlsx", "-"}, xlsx_batch},
       {"export table: --format wins over the name",
        {"export", "table", "prefixes.csv", "--format", "tsv", "--force"},
        table_named_csv_as_tsv},
@@ -156,7 +163,7 @@ TEST(OptionsTest, BadUsagesSayWhy) {
       {{"--dir=", "convert"}, "--dir needs a directory"},
       {{"convert", "now"}, "no operands"},
       {{"--loose", "convert"}, "--loose belongs to query"},
-      {{"query", "mobile", "--format", "xml", "-"}, "--format needs json, csv, tsv or text"},
+      {{"query", "mobile", "--format", "xml", "-"}, "--format needs json, csv, tsv, xlsx or text"},
       {{"query", "mobile", "--column", "0", "-"}, "--column needs a field number from 1 to 100000"},
       {{"query", "mobile", "--column", "100001", "-"},
        "--column needs a field number from 1 to 100000"},
@@ -171,7 +178,8 @@ TEST(OptionsTest, BadUsagesSayWhy) {
       {{"import", "a.dat", "--report"}, "--report needs a file"},
       {{"export", "database", "out"},
        "export takes 'sources OUTDIR', 'phone.dat FILE' or 'table FILE'"},
-      {{"export", "table", "t.csv", "--format", "json"}, "export table writes --format csv or tsv"},
+      {{"export", "table", "t.csv", "--format", "json"},
+       "export table writes --format csv, tsv or xlsx"},
       {{"export", "table", "t.csv", "--encoding", "gbk"}, "belong to a batch"},
       {{"export", "table", "t.csv", "--column", "2"}, "belong to a batch"},
       {{"export", "table", "t.csv", "--format=csv", "--skip-header"}, "belong to a batch"},

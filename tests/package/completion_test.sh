@@ -54,8 +54,8 @@ check "areacode mobile place postcode" guishudi-cli query ""
 check "place postcode" guishudi-cli --dir sources query p
 check "-" guishudi-cli query mobile ""
 check "--format" guishudi-cli query mobile --form
-check "csv json text tsv" guishudi-cli query mobile --format ""
-check "csv tsv" guishudi-cli export table t.csv --format ""
+check "csv json text tsv xlsx" guishudi-cli query mobile --format ""
+check "csv tsv xlsx" guishudi-cli export table t.csv --format ""
 check "gbk utf-8" guishudi-cli query mobile --encoding ""
 check "--force" guishudi-cli import phone.dat --fo
 check "phone.dat sources" guishudi-cli import ""

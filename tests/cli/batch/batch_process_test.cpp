@@ -89,7 +89,7 @@ TEST_F(BatchProcessTest, ANumberAsPeopleWriteItGivesACsvRow) {
   EXPECT_EQ(test::Utf8(gbk.out),
             std::string(kCsvHeader) +
                 "'+86 138-0013-8000,13800138000,北京市,北京,北京市,中国移动,100000,010,\r\n"
-                "13000001234,13000001234,福建福州,福建,福州,全球通,350000;350001,0591,\r\n");
+                "13000001234,13000001234,福建福州,福建,福州,全球通,\"350000;350001\",0591,\r\n");
 }
 
 // Every line gets its answer, in order, whatever it holds: notices, errors
@@ -487,10 +487,10 @@ TEST_F(BatchProcessTest, MemoryStaysBoundedWhenOneAnswerListsEveryRegion) {
   };
   const Case cases[] = {
       {"mobile", "json", "numbers", "\"锡林郭勒盟99999\", \"postcode\": \"199999\""},
-      {"mobile", "csv", "numbers", ";199999,"},
+      {"mobile", "csv", "numbers", ";199999\","},
       {"mobile", "text", "numbers", "100000：内蒙古锡林郭勒盟99999 邮编：199999"},
       {"place", "json", "places", "\"锡林郭勒盟99999\", \"postcode\": \"199999\""},
-      {"place", "csv", "places", ";内蒙古锡林郭勒盟99999,"},
+      {"place", "csv", "places", ";内蒙古锡林郭勒盟99999\","},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::string(c.format));
