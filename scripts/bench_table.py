@@ -240,6 +240,17 @@ if sqlite_extension and sqlite_join:
                  met(ratio <= SQLITE_MAX_TIMES_JOIN and sqlite_extension["status"] == 0)))
     rows.append(("SQLite: the same rows joined with `export table`'s table of every prefix on the first seven digits",
                  per_number(sqlite_join["median_ms"]), "", "", ""))
+same_sqlite, same_dask = measured("same_sqlite"), measured("same_dask")
+if same_sqlite:
+    rows.append(("SQLite: the six functions' columns for every row, as the CSV batch wrote them",
+                 f"{same_sqlite['same']:.0f} of {same_sqlite['compared']:.0f} rows", "",
+                 f"all {batch_count}", met(same_sqlite["same"] == batch_count)))
+if same_dask:
+    rows.append((f"Dask example: {batch_count} call records in {same_dask['partitions']:.0f} "
+                 "partitions on a local cluster of 2 worker processes, its start included",
+                 f"{same_dask['median_ms']:.0f} ms; {same_dask['same']:.0f} of "
+                 f"{same_dask['compared']:.0f} rows as the CSV batch wrote them", "",
+                 f"all {batch_count} rows", met(same_dask["same"] == batch_count)))
 
 def kb(v):
     return f"{v / 1024:.1f} MiB"
