@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -74,6 +75,99 @@ struct Target {
   std::string_view bytes;
 };
 
+// The database read whole, or nothing with the message written and the
+// exit status in status.
+std::optional<StoredDatabase> ReadDatabase(const Io& io, const std::string& path, int& status) {
+  const DataFile file = DataFile::Open(path, DataFile::Lock::kShared);
+  if (!file.Usable()) {
+    const Notice notice = file.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice();
+    const codec::Conversion text = codec::GbkToUtf8(notice.text);
+    io.err << (text.ok() ? text.bytes : std::string("no usable address.dat")) << " (" << path
+           << ")\n";
+    status = kExitNoDatabase;
+    return std::nullopt;
+  }
+  StoredDatabase db = ReadStoredDatabase(file);
+  if (!db.status.ok()) {
+    io.err << kProgram << "not exported: " << path << ": " << Reason(db.status) << "\n";
+    status = kExitNotice;
+    return std::nullopt;
+  }
+  return db;
+}
+
+// What an export writes, and what it says when it has.
+struct Plan {
+  ExportedSources sources;
+  ExportedPhoneDat phone;
+  std::vector<Target> targets;         // pointing into sources or phone
+  std::vector<std::string> set_aside;  // sources there that would change the conversion
+  std::string summary;
+};
+
+// The sources into OUTDIR (made when missing), or why not.
+std::optional<std::string> PlanSources(const Options& options, const StoredDatabase& db,
+                                       const std::string& database_path, Plan& plan) {
+  plan.sources = ExportSources(db);
+  if (!plan.sources.fault.ok()) return Describe(plan.sources.fault);
+  std::string outdir = options.path;
+  if (!outdir.ends_with('/')) outdir.push_back('/');
+  if (KindOfPath(options.path) == PathKind::kAbsent) {
+    if (const FileError e = MakeDirectory(options.path); !e.ok()) {
+      return "cannot make the directory " + options.path + ": " + Reason(e);
+    }
+  }
+  plan.targets.push_back({outdir + std::string(files::kPrefixSource), plan.sources.prefix_source});
+  plan.targets.push_back({outdir + std::string(files::kRegionSource), plan.sources.region_source});
+  const std::string extension = outdir + std::string(files::kExtensionSource);
+  if (!plan.sources.extension_source.empty()) {
+    plan.targets.push_back({extension, plan.sources.extension_source});
+  } else if (KindOfPath(extension) != PathKind::kAbsent) {
+    // It would be converted with the others, and give another database.
+    plan.set_aside.push_back(extension);
+  }
+  plan.summary = "wrote the sources of " + database_path + " to " + outdir +
+                 "; guishudi-cli --dir " + outdir + " convert makes the same address.dat\n";
+  return std::nullopt;
+}
+
+// The database as a phone.dat FILE, or why not.
+std::optional<std::string> PlanPhoneDat(const Options& options, const StoredDatabase& db,
+                                        Plan& plan) {
+  const codec::GbkCodec codec;
+  plan.phone = ExportPhoneDat(db, VersionOfToday(), codec);
+  if (!plan.phone.fault.ok()) return Describe(plan.phone.fault);
+  plan.targets.push_back({options.path, plan.phone.bytes});
+  plan.summary = "wrote " + options.path + ": " + std::to_string(plan.phone.entries) +
+                 " prefixes, " + std::to_string(plan.phone.records) + " records\n";
+  if (plan.phone.types_unnamed > 0) {
+    plan.summary += Fill(Tr("{1} prefixes have a card type that is none of the eight a phone.dat "
+                            "names; they are written as unknown\n"),
+                         {std::to_string(plan.phone.types_unnamed)});
+  }
+  return std::nullopt;
+}
+
+// Nothing of the user's is replaced without --force, nor ever written
+// through a link or over anything but a regular file.
+std::optional<std::string> CheckTargets(const Options& options, const Plan& plan) {
+  for (const Target& target : plan.targets) {
+    const PathKind kind = KindOfPath(target.path);
+    if (kind != PathKind::kAbsent && kind != PathKind::kRegularFile) {
+      return target.path + " is there and not a regular file";
+    }
+    if (kind == PathKind::kRegularFile && !options.force) {
+      return target.path + " is there; --force replaces it";
+    }
+  }
+  if (!plan.set_aside.empty() && !options.force) {
+    return plan.set_aside.front() +
+           " is there and would be converted with the sources; --force keeps it under a dated "
+           "name";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunExport(const Options& options, const Io& io) {
@@ -84,93 +178,31 @@ int RunExport(const Options& options, const Io& io) {
     return kExitNotice;
   };
   const std::string database_path = *dir + std::string(files::kDatabase);
-  StoredDatabase db;
+  Plan plan;
   {
-    const DataFile file = DataFile::Open(database_path, DataFile::Lock::kShared);
-    if (!file.Usable()) {
-      const Notice notice = file.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice();
-      const codec::Conversion text = codec::GbkToUtf8(notice.text);
-      io.err << (text.ok() ? text.bytes : std::string("no usable address.dat")) << " ("
-             << database_path << ")\n";
-      return kExitNoDatabase;
-    }
-    db = ReadStoredDatabase(file);
+    int status = kExitNotice;
+    const std::optional<StoredDatabase> db = ReadDatabase(io, database_path, status);
+    if (!db) return status;
+    const std::optional<std::string> why = options.command == Command::kExportSources
+                                               ? PlanSources(options, *db, database_path, plan)
+                                               : PlanPhoneDat(options, *db, plan);
+    if (why) return refuse(*why);
   }
-  if (!db.status.ok()) return refuse(database_path + ": " + Reason(db.status));
-
-  std::vector<Target> targets;
-  std::vector<std::string> set_aside;  // sources there that would change the conversion
-  ExportedSources sources;
-  ExportedPhoneDat phone;
-  std::string summary;
-  if (options.command == Command::kExportSources) {
-    sources = ExportSources(db);
-    if (!sources.fault.ok()) return refuse(Describe(sources.fault));
-    std::string outdir = options.path;
-    if (!outdir.ends_with('/')) outdir.push_back('/');
-    if (KindOfPath(options.path) == PathKind::kAbsent) {
-      if (const FileError e = MakeDirectory(options.path); !e.ok()) {
-        return refuse("cannot make the directory " + options.path + ": " + Reason(e));
-      }
-    }
-    targets.push_back({outdir + std::string(files::kPrefixSource), sources.prefix_source});
-    targets.push_back({outdir + std::string(files::kRegionSource), sources.region_source});
-    const std::string extension = outdir + std::string(files::kExtensionSource);
-    if (!sources.extension_source.empty()) {
-      targets.push_back({extension, sources.extension_source});
-    } else if (KindOfPath(extension) != PathKind::kAbsent) {
-      // It would be converted with the others, and give another database.
-      set_aside.push_back(extension);
-    }
-    summary = "wrote the sources of " + database_path + " to " + outdir + "; guishudi-cli --dir " +
-              outdir + " convert makes the same address.dat\n";
-  } else {
-    const codec::GbkCodec codec;
-    phone = ExportPhoneDat(db, VersionOfToday(), codec);
-    if (!phone.fault.ok()) return refuse(Describe(phone.fault));
-    targets.push_back({options.path, phone.bytes});
-    summary = "wrote " + options.path + ": " + std::to_string(phone.entries) + " prefixes, " +
-              std::to_string(phone.records) + " records\n";
-    if (phone.types_unnamed > 0) {
-      summary += Fill(Tr("{1} prefixes have a card type that is none of the eight a phone.dat "
-                         "names; they are written as unknown\n"),
-                      {std::to_string(phone.types_unnamed)});
-    }
-  }
-  db = StoredDatabase();
-
-  // Nothing of the user's is replaced without --force, nor ever written
-  // through a link or over anything but a regular file.
-  for (const Target& target : targets) {
-    const PathKind kind = KindOfPath(target.path);
-    if (kind != PathKind::kAbsent && kind != PathKind::kRegularFile) {
-      return refuse(target.path + " is there and not a regular file");
-    }
-    if (kind == PathKind::kRegularFile && !options.force) {
-      return refuse(target.path + " is there; --force replaces it");
-    }
-  }
-  for (const std::string& path : set_aside) {
-    if (!options.force) {
-      return refuse(path +
-                    " is there and would be converted with the sources; --force keeps it "
-                    "under a dated name");
-    }
-  }
-  for (const std::string& path : set_aside) {
+  if (const std::optional<std::string> why = CheckTargets(options, plan)) return refuse(*why);
+  for (const std::string& path : plan.set_aside) {
     const std::string dated = DatedName(path);
     if (const FileError e = RenameFile(path, dated, nullptr); !e.ok()) {
       return refuse("cannot rename " + path + ": " + Reason(e));
     }
     io.out << "kept " << path << " as " << dated << "\n";
   }
-  for (const Target& target : targets) {
+  for (const Target& target : plan.targets) {
     if (const FileError e = WriteFileSafely(target.path, target.bytes); !e.ok()) {
       io.err << kProgram << "cannot write " << target.path << ": " << Reason(e) << "\n";
       return kExitNotice;
     }
   }
-  io.out << summary;
+  io.out << plan.summary;
   return kExitAnswer;
 }
 

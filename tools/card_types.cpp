@@ -1,5 +1,7 @@
 #include "tools/card_types.h"
 
+#include <iterator>
+
 #include "core/format/address_extension.h"
 #include "core/format/address_format.h"
 
@@ -16,103 +18,60 @@ constexpr std::string_view kMobileVirtual = "中国移动虚拟运营商";
 constexpr std::string_view kUnicomVirtual = "中国联通虚拟运营商";
 constexpr std::string_view kTelecomVirtual = "中国电信虚拟运营商";
 
-// 170 is split by thousands: 1700-1702 电信, 1703, 1705, 1706 移动, 1704
-// and 1707-1709 联通.
-std::string_view VirtualOf170(int prefix) {
-  switch (prefix / 1000 % 10) {
-    case 0:
-    case 1:
-    case 2:
-      return kTelecomVirtual;
-    case 3:
-    case 5:
-    case 6:
-      return kMobileVirtual;
-    default:
-      return kUnicomVirtual;
+// Who holds each range of prefixes, [first, end), rising and apart, as
+// libphonenumber's carrier data gives them (resources/carrier/zh/86.txt,
+// which the Debian package does not ship to C++). 133 and 153 went from
+// 联通 to 电信 with the CDMA network in 2008; 1349 is the satellite service,
+// also 电信's since then. 154 was never allocated. 192 is 中国广电's, which
+// that data does not have yet. 170 is split by thousands among the three
+// carriers' virtual operators. The data also names carriers for 1410,
+// 1440, 146, 148 and 149, blocks of data cards and machine-to-machine
+// numbers; this table leaves them out, as it does the blocks never handed
+// out (the rest of 140-144, 160, 161, 163, 164, 168, 169, 179, 194).
+struct CarrierRange {
+  int first;
+  int end;
+  std::string_view carrier;
+};
+constexpr CarrierRange kCarriers[] = {
+    {1300000, 1330000, kUnicom},        {1330000, 1340000, kTelecom},
+    {1340000, 1349000, kMobile},        {1349000, 1350000, kTelecom},
+    {1350000, 1400000, kMobile},        {1450000, 1460000, kUnicom},
+    {1470000, 1480000, kMobile},        {1500000, 1530000, kMobile},
+    {1530000, 1540000, kTelecom},       {1550000, 1570000, kUnicom},
+    {1570000, 1600000, kMobile},        {1620000, 1630000, kTelecomVirtual},
+    {1650000, 1660000, kMobileVirtual}, {1660000, 1670000, kUnicom},
+    {1670000, 1680000, kUnicomVirtual}, {1700000, 1703000, kTelecomVirtual},
+    {1703000, 1704000, kMobileVirtual}, {1704000, 1705000, kUnicomVirtual},
+    {1705000, 1707000, kMobileVirtual}, {1707000, 1720000, kUnicomVirtual},
+    {1720000, 1730000, kMobile},        {1730000, 1750000, kTelecom},
+    {1750000, 1770000, kUnicom},        {1770000, 1780000, kTelecom},
+    {1780000, 1790000, kMobile},        {1800000, 1820000, kTelecom},
+    {1820000, 1850000, kMobile},        {1850000, 1870000, kUnicom},
+    {1870000, 1890000, kMobile},        {1890000, 1920000, kTelecom},
+    {1920000, 1930000, kBroadcast},     {1930000, 1940000, kTelecom},
+    {1950000, 1960000, kMobile},        {1960000, 1970000, kUnicom},
+    {1970000, 1990000, kMobile},        {1990000, 2000000, kTelecom},
+};
+
+constexpr bool RisingAndApart() {
+  for (std::size_t i = 0; i < std::size(kCarriers); ++i) {
+    if (kCarriers[i].first >= kCarriers[i].end) return false;
+    if (i > 0 && kCarriers[i - 1].end > kCarriers[i].first) return false;
   }
+  return true;
 }
+static_assert(RisingAndApart());
 
 }  // namespace
 
-// The blocks as libphonenumber's carrier data gives them (resources/carrier
-// /zh/86.txt, which the Debian package does not ship to C++). 133 and 153
-// went from 联通 to 电信 with the CDMA network in 2008; 1349 is the
-// satellite service, also 电信's since then. 154 was never allocated. 192
-// is 中国广电's, which that data does not have yet. The data also names
-// carriers for 1410, 1440, 146, 148 and 149, blocks of data cards and
-// machine-to-machine numbers; this table leaves them out, as it does the
-// blocks never handed out (the rest of 140-144, 160, 161, 163, 164, 168,
-// 169, 179, 194).
 std::string_view CardTypeOfPrefix(int prefix) {
   if (!format::PrefixEntry(prefix) && !format::ExtensionSlotOf(prefix)) return {};
-  const int block = prefix / 10000;
-  switch (block) {
-    case 130:
-    case 131:
-    case 132:
-    case 145:
-    case 155:
-    case 156:
-    case 166:
-    case 175:
-    case 176:
-    case 185:
-    case 186:
-    case 196:
-      return kUnicom;
-    case 133:
-    case 153:
-    case 173:
-    case 174:
-    case 177:
-    case 180:
-    case 181:
-    case 189:
-    case 190:
-    case 191:
-    case 193:
-    case 199:
-      return kTelecom;
-    case 134:
-      return prefix / 1000 == 1349 ? kTelecom : kMobile;
-    case 135:
-    case 136:
-    case 137:
-    case 138:
-    case 139:
-    case 147:
-    case 150:
-    case 151:
-    case 152:
-    case 157:
-    case 158:
-    case 159:
-    case 172:
-    case 178:
-    case 182:
-    case 183:
-    case 184:
-    case 187:
-    case 188:
-    case 195:
-    case 197:
-    case 198:
-      return kMobile;
-    case 192:
-      return kBroadcast;
-    case 162:
-      return kTelecomVirtual;
-    case 165:
-      return kMobileVirtual;
-    case 167:
-    case 171:
-      return kUnicomVirtual;
-    case 170:
-      return VirtualOf170(prefix);
-    default:
-      return {};
+  for (const CarrierRange& range : kCarriers) {
+    if (prefix < range.first) break;
+    if (prefix < range.end) return range.carrier;
   }
+  return {};
 }
 
 }  // namespace guishudi::tools
