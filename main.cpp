@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/translate.h"
 #include "ui/Application.h"
 #include "ui/UntMain.h"
 #include "ui/logic/window_command_line.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
   // The window's own options, answered before a display is looked for, so
   // that they work on any terminal; Qt's are left to Qt.
   using guishudi::ui::logic::WindowCommandLine;
+  guishudi::StartTranslations();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const WindowCommandLine command_line =
       guishudi::ui::logic::ParseWindowArguments(args, /*qt_options=*/true);
@@ -26,8 +28,8 @@ int main(int argc, char* argv[]) {
       std::fputs(guishudi::ui::logic::WindowVersionText().c_str(), stdout);
       return 0;
     case WindowCommandLine::Action::kWrong:
-      std::fprintf(stderr, "guishudi: %s\nRun 'guishudi --help' for more.\n",
-                   command_line.error.c_str());
+      std::fprintf(stderr, "guishudi: %s\n%s\n", command_line.error.c_str(),
+                   guishudi::ui::logic::WindowUsageHint().c_str());
       return 2;
     case WindowCommandLine::Action::kOpenWindow:
       break;

@@ -1,6 +1,6 @@
 #include "cli/codec_messages.h"
 
-#include "cli/translate.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

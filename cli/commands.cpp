@@ -15,7 +15,6 @@
 #include "cli/options.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
-#include "cli/translate.h"
 #include "cli/xlsx_batch.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
@@ -26,6 +25,7 @@
 #include "core/file/window_lock.h"
 #include "core/format/gbk_texts.h"
 #include "core/query/query.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 

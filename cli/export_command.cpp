@@ -7,7 +7,6 @@
 
 #include "cli/exchange.h"
 #include "cli/program_dir.h"
-#include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/database_export.h"
 #include "core/convert/stored_database.h"
@@ -15,6 +14,7 @@
 #include "core/file/file.h"
 #include "core/file/file_names.h"
 #include "core/query/common_notices.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

@@ -14,7 +14,6 @@
 #include "cli/query_texts.h"
 #include "cli/scratch_directory.h"
 #include "cli/standard_streams.h"
-#include "cli/translate.h"
 #include "cli/xlsx_sheet.h"
 #include "codec/gbk_codec.h"
 #include "core/file/data_file.h"
@@ -22,6 +21,7 @@
 #include "core/file/output_file.h"
 #include "core/query/common_notices.h"
 #include "core/query/query.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <span>
 
-#include "cli/translate.h"
 #include "guishudi/version.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

@@ -11,7 +11,6 @@
 #include "cli/import_texts.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
-#include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/convert/converter.h"
 #include "core/convert/converter_notices.h"
@@ -31,6 +30,7 @@
 #include "core/format/phone_dat.h"
 #include "core/format/prefix_slots.h"
 #include "core/query/common_notices.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "cli/exchange.h"
-#include "cli/translate.h"
 #include "codec/gbk_codec.h"
 #include "core/file/file.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 

@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
-#include "cli/translate.h"
+#include "i18n/translate.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,7 +18,7 @@
 namespace {
 
 int Run(const std::vector<std::string_view>& args) {
-  guishudi::cli::StartTranslations();
+  guishudi::StartTranslations();
   // Nothing is meant to throw, but a process short of memory must still end
   // with a word and a status, not an abort.
   try {
@@ -26,7 +26,7 @@ int Run(const std::vector<std::string_view>& args) {
   } catch (const std::exception& error) {
     std::cerr << guishudi::cli::kProgram << error.what() << "\n";
   } catch (...) {
-    std::cerr << guishudi::cli::kProgram << guishudi::cli::Tr("an unknown error") << "\n";
+    std::cerr << guishudi::cli::kProgram << guishudi::Tr("an unknown error") << "\n";
   }
   return guishudi::cli::kExitNotice;
 }

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "cli/translate.h"
 #include "core/convert/converter_notices.h"
 #include "core/convert/converter_texts.h"
 #include "core/file/file_names.h"
 #include "core/format/gbk_texts.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cli/translate.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

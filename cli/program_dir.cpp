@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "cli/translate.h"
 #include "core/file/file.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 

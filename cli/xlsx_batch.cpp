@@ -9,8 +9,8 @@
 #include "cli/batch/rows.h"
 #include "cli/scratch_directory.h"
 #include "cli/standard_streams.h"
-#include "cli/translate.h"
 #include "cli/xlsx_sheet.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

@@ -10,7 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(core_rooms core/machine core/format core/file core/query core/convert)
-set(rooms codec ${core_rooms} ui/logic ui/win32 ui cli tools lib)
+set(rooms codec ${core_rooms} i18n ui/logic ui/win32 ui cli tools lib)
 
 set(may_include_codec "")
 set(reached codec)
@@ -18,11 +18,14 @@ foreach(room IN LISTS core_rooms)
   set(may_include_${room} ${reached})
   list(APPEND reached ${room})
 endforeach()
-set(may_include_ui/logic codec ${core_rooms})
-set(may_include_ui codec ${core_rooms} ui/logic)
-set(may_include_ui/win32 codec ${core_rooms} ui/logic)
+# The programs' own messages: on the core's file layer for where the
+# program lies, and reached by the front ends that speak to a terminal.
+set(may_include_i18n codec ${core_rooms})
+set(may_include_ui/logic codec ${core_rooms} i18n)
+set(may_include_ui codec ${core_rooms} ui/logic i18n)
+set(may_include_ui/win32 codec ${core_rooms} ui/logic i18n)
 # cli/batch/ is part of the command line's library, and both ways is fine.
-set(may_include_cli codec ${core_rooms})
+set(may_include_cli codec ${core_rooms} i18n)
 set(may_include_tools codec ${core_rooms})
 set(may_include_lib codec ${core_rooms})
 

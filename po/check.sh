@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 template="$(mktemp)"
 trap 'rm -f "$template"' EXIT
 xgettext --keyword=Tr --keyword=TrNoop --language=C++ --from-code=UTF-8 --no-location \
-  --sort-output --package-name=guishudi -o "$template" $(find cli -name '*.cpp' -o -name '*.h' | sort)
+  --sort-output --package-name=guishudi -o "$template" $(find cli i18n ui/logic -name '*.cpp' -o -name '*.h' | sort)
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$template"
 if [[ "${1:-}" == --update ]]; then
   msgmerge --quiet --update --no-fuzzy-matching --backup=none po/zh_CN.po "$template"

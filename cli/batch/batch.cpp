@@ -18,7 +18,6 @@
 #include "cli/batch/reader.h"
 #include "cli/gbk_decoder.h"
 #include "cli/io.h"
-#include "cli/translate.h"
 #include "codec/encoding_rules.h"
 #include "codec/gbk_codec.h"
 #include "core/format/address_format.h"
@@ -27,6 +26,7 @@
 #include "core/machine/large_memory.h"
 #include "core/query/query.h"
 #include "core/query/query_session.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 

@@ -11,7 +11,7 @@
 
 #include "cli/io.h"
 #include "cli/standard_streams.h"
-#include "cli/translate.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 namespace {

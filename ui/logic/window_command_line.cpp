@@ -4,6 +4,7 @@
 #include <array>
 
 #include "guishudi/version.h"
+#include "i18n/translate.h"
 
 namespace guishudi::ui::logic {
 namespace {
@@ -48,36 +49,42 @@ WindowCommandLine ParseWindowArguments(std::span<const std::string_view> args, b
           ++i;
           continue;
         }
-        return {Action::kWrong, "option '" + std::string(arg) + "' needs a value"};
+        return {Action::kWrong, Fill(Tr("option '{1}' needs a value"), {arg})};
       }
     }
-    if (arg.starts_with('-')) return {Action::kWrong, "unknown option '" + std::string(arg) + "'"};
-    return {Action::kWrong, "the window takes no file or text ('" + std::string(arg) +
-                                "'); guishudi-cli answers queries from the command line"};
+    if (arg.starts_with('-')) return {Action::kWrong, Fill(Tr("unknown option '{1}'"), {arg})};
+    return {Action::kWrong,
+            Fill(Tr("the window takes no file or text ('{1}'); guishudi-cli answers queries from "
+                    "the command line"),
+                 {arg})};
   }
   return {};
 }
 
 std::string WindowHelpText() {
-  return "Usage: guishudi [--help | --version]\n"
-         "\n"
-         "Opens the window of 手机归属地、邮编、区号查询: it tells where a mainland-China\n"
-         "mobile number was issued and what kind of card it is, and lists the\n"
-         "postcodes and area codes of a place, a postcode or an area code, from\n"
-         "address.dat in the program's own directory. Its first tool button,\n"
-         "转换数据库, rebuilds address.dat from address.txt, 全国邮编与区号.txt and\n"
-         "address_ext.txt in the same directory, which must be one you may write\n"
-         "to; elsewhere, guishudi-cli --dir DIR convert converts in a directory of\n"
-         "yours.\n"
-         "\n"
-         "Options:\n"
-         "  -h, --help     print this help and exit\n"
-         "  --version      print the version and the licence and exit\n"
-         "\n"
-         "On Linux, Qt's own options (-platform NAME, -style NAME, -reverse, ...)\n"
-         "are passed on to Qt. guishudi-cli(1) answers the same queries, one or a\n"
-         "batch, and converts, from a terminal.\n";
+  // help2man reads "Usage:" and "Options:"; a translation keeps them.
+  return Tr(
+      "Usage: guishudi [--help | --version]\n"
+      "\n"
+      "Opens the window of 手机归属地、邮编、区号查询: it tells where a mainland-China\n"
+      "mobile number was issued and what kind of card it is, and lists the\n"
+      "postcodes and area codes of a place, a postcode or an area code, from\n"
+      "address.dat in the program's own directory. Its first tool button,\n"
+      "转换数据库, rebuilds address.dat from address.txt, 全国邮编与区号.txt and\n"
+      "address_ext.txt in the same directory, which must be one you may write\n"
+      "to; elsewhere, guishudi-cli --dir DIR convert converts in a directory of\n"
+      "yours.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help     print this help and exit\n"
+      "  --version      print the version and the licence and exit\n"
+      "\n"
+      "On Linux, Qt's own options (-platform NAME, -style NAME, -reverse, ...)\n"
+      "are passed on to Qt. guishudi-cli(1) answers the same queries, one or a\n"
+      "batch, and converts, from a terminal.\n");
 }
+
+std::string WindowUsageHint() { return Tr("Run 'guishudi --help' for more."); }
 
 std::string WindowVersionText() {
   return std::string("guishudi ") + kVersion + "\n" + kVersionNotice;

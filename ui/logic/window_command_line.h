@@ -22,8 +22,11 @@ struct WindowCommandLine {
 [[nodiscard]] WindowCommandLine ParseWindowArguments(std::span<const std::string_view> args,
                                                      bool qt_options);
 
-// What --help and --version print; lines end in '\n'.
+// What --help and --version print, and the line after a wrong option's
+// (without its '\n'); lines end in '\n'. In the user's language once
+// StartTranslations (i18n/translate.h) has run.
 [[nodiscard]] std::string WindowHelpText();
 [[nodiscard]] std::string WindowVersionText();
+[[nodiscard]] std::string WindowUsageHint();
 
 }  // namespace guishudi::ui::logic

@@ -75,7 +75,8 @@ int AnswerCommandLine() {
       Say(guishudi::ui::logic::WindowVersionText(), false);
       return 0;
     case WindowCommandLine::Action::kWrong:
-      Say("guishudi: " + command_line.error + "\nRun 'guishudi --help' for more.\n", true);
+      Say("guishudi: " + command_line.error + "\n" + guishudi::ui::logic::WindowUsageHint() + "\n",
+          true);
       return 2;
     case WindowCommandLine::Action::kOpenWindow:
       break;

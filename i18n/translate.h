@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace guishudi::cli {
+namespace guishudi {
 
 // Chooses the language of messages from the environment (LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG, as every GNU program does) and finds the
@@ -33,4 +33,4 @@ void StartTranslations();
 [[nodiscard]] std::string Fill(std::string_view pattern,
                                std::initializer_list<std::string_view> args);
 
-}  // namespace guishudi::cli
+}  // namespace guishudi

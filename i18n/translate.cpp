@@ -1,4 +1,4 @@
-#include "cli/translate.h"
+#include "i18n/translate.h"
 
 #include <cstddef>
 #include <optional>
@@ -12,7 +12,7 @@
 #include <clocale>
 #endif
 
-namespace guishudi::cli {
+namespace guishudi {
 namespace {
 
 [[maybe_unused]] constexpr const char* kDomain = "guishudi";
@@ -67,4 +67,4 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string_vie
   return out;
 }
 
-}  // namespace guishudi::cli
+}  // namespace guishudi
