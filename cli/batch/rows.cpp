@@ -5,9 +5,11 @@ namespace guishudi::cli {
 using namespace std::literals;
 
 void AppendCsvHeader(std::string& out, const RowDelimiters& delimiters) {
-  for (const std::string_view name : kCsvColumnNames) {
-    if (name.data() != kCsvColumnNames.front().data()) out += delimiters.separator;
-    out += name;
+  // By position: two equal literals need not share an address, so a
+  // name's address does not say it is the first.
+  for (std::size_t column = 0; column < kCsvColumnNames.size(); ++column) {
+    if (column != 0) out += delimiters.separator;
+    out += kCsvColumnNames[column];
   }
   out.append(delimiters.line_end);
 }
