@@ -29,7 +29,9 @@
 #endif
 
 #ifdef GUISHUDI_FUZZ_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' runtime, GCC's and clang's alike, has it; not every
+// compiler ships the header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 // Under the sanitizer, its allocator counts: what is held once the work is
