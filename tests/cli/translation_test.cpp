@@ -72,8 +72,13 @@ TEST(TranslationTest, MessagesFollowTheLocale) {
 // The system's own reason comes in the user's language too, as UTF-8
 // whatever character set the locale names: never as question marks.
 TEST(TranslationTest, TheSystemsReasonIsReadable) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("address.dat"),
+                  test::BuildDatabase({test::Prefix{"\xb1\xb1\xbe\xa9", {}}},  // 北京
+                                      {test::Region{"\xb1\xb1\xbe\xa9", "", 100000, 10}}));
   const LocaleForChildren locale("zh_CN.UTF-8");
-  const test::Exit run = test::RunProgram(kCli, {"export", "table", "/nonexistent/t.csv"});
+  const test::Exit run =
+      test::RunProgram(kCli, {"--dir", dir.path(), "export", "table", "/nonexistent/t.csv"});
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.err.find("没有那个文件或目录"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('?'), std::string::npos) << run.err;
