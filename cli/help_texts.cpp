@@ -119,8 +119,9 @@ std::string Usage(std::initializer_list<std::span<const char* const>> commands) 
   std::string text;
   for (const std::span<const char* const> lines : commands) {
     for (const char* line : lines) {
-      // help2man reads these two words; a translation keeps them.
-      text += text.empty() ? "Usage: " : "  or:  ";
+      // The GNU form, which help2man reads in the words of the locale's
+      // own catalogue of it ("用法", "或者" under zh_CN).
+      text += text.empty() ? std::string(Tr("Usage")) + ": " : "  " + std::string(Tr("or")) + ":  ";
       text += line;
     }
   }

@@ -62,7 +62,8 @@ WindowCommandLine ParseWindowArguments(std::span<const std::string_view> args, b
 }
 
 std::string WindowHelpText() {
-  // help2man reads "Usage:" and "Options:"; a translation keeps them.
+  // help2man reads "Usage:" and "Options:", or their words in the locale's
+  // catalogue of it ("用法:", "选项:" under zh_CN).
   return Tr(
       "Usage: guishudi [--help | --version]\n"
       "\n"
