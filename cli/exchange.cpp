@@ -10,6 +10,7 @@
 #include "core/convert/import_changes.h"
 #include "core/file/file_names.h"
 #include "core/file/output_file.h"
+#include "i18n/translate.h"
 
 namespace guishudi::cli {
 
@@ -40,18 +41,18 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
 std::string Reason(const FileError& error) {
   switch (error.kind) {
     case FileError::Kind::kInUse:
-      return "another program holds it";
+      return Tr("another program holds it");
     case FileError::Kind::kDamaged:
-      return "it is damaged";
+      return Tr("it is damaged");
     default:
       break;
   }
   // What the file layer says of a name that is no regular file.
-  if (error.code == EISDIR) return "it is a directory";
-  if (error.code == ESPIPE) return "it is a pipe";
-  if (error.code == ELOOP) return "it is a symbolic link";
-  if (error.code == EMLINK) return "it has other hard links";
-  if (error.code == 0) return "the system gave no reason";
+  if (error.code == EISDIR) return Tr("it is a directory");
+  if (error.code == ESPIPE) return Tr("it is a pipe");
+  if (error.code == ELOOP) return Tr("it is a symbolic link");
+  if (error.code == EMLINK) return Tr("it has other hard links");
+  if (error.code == 0) return Tr("the system gave no reason");
   return std::strerror(error.code);
 }
 

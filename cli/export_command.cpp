@@ -40,17 +40,18 @@ std::string Describe(const ExportFault& fault) {
     case ExportFault::Kind::kNone:
       break;
     case ExportFault::Kind::kNoPrefixes:
-      return "the database holds no prefix";
+      return Tr("the database holds no prefix");
     case ExportFault::Kind::kNoRegions:
-      return "the database holds no region";
+      return Tr("the database holds no region");
     case ExportFault::Kind::kPrefixText:
-      return "the text of prefix " + std::to_string(fault.prefix) +
-             " has a '*', a line break or blanks at its end, which a source line cannot hold";
+      return Fill(Tr("the text of prefix {1} has a '*', a line break or blanks at its end, which a "
+                     "source line cannot hold"),
+                  {std::to_string(fault.prefix)});
     case ExportFault::Kind::kRegion:
-      return "region record " + std::to_string(fault.region + 1) +
-             " cannot be written as a source line";
+      return Fill(Tr("region record {1} cannot be written as a source line"),
+                  {std::to_string(fault.region + 1)});
     case ExportFault::Kind::kLooksLikeUtf8:
-      return std::string(fault.file) + " would read as UTF-8, not as the GBK it is";
+      return Fill(Tr("{1} would read as UTF-8, not as the GBK it is"), {fault.file});
     case ExportFault::Kind::kNotGbk:
       return Fill(Tr("a text of prefix {1} is not GBK: \"{2}\""),
                   {std::to_string(fault.prefix), Shown(fault.text)});
@@ -62,7 +63,7 @@ std::string Describe(const ExportFault& fault) {
       return Fill(Tr("the place of prefix {1} has a zero byte, which ends a phone.dat record"),
                   {std::to_string(fault.prefix)});
   }
-  return "it cannot be exported";
+  return Tr("it cannot be exported");
 }
 
 // The version an exported phone.dat carries: the year and month it was
@@ -82,14 +83,14 @@ std::optional<StoredDatabase> ReadDatabase(const Io& io, const std::string& path
   if (!file.Usable()) {
     const Notice notice = file.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice();
     const codec::Conversion text = codec::GbkToUtf8(notice.text);
-    io.err << (text.ok() ? text.bytes : std::string("no usable address.dat")) << " (" << path
+    io.err << (text.ok() ? text.bytes : std::string(Tr("no usable address.dat"))) << " (" << path
            << ")\n";
     status = kExitNoDatabase;
     return std::nullopt;
   }
   StoredDatabase db = ReadStoredDatabase(file);
   if (!db.status.ok()) {
-    io.err << kProgram << "not exported: " << path << ": " << Reason(db.status) << "\n";
+    io.err << kProgram << Fill(Tr("not exported: {1}: {2}"), {path, Reason(db.status)}) << "\n";
     status = kExitNotice;
     return std::nullopt;
   }
@@ -114,7 +115,7 @@ std::optional<std::string> PlanSources(const Options& options, const StoredDatab
   if (!outdir.ends_with('/')) outdir.push_back('/');
   if (KindOfPath(options.path) == PathKind::kAbsent) {
     if (const FileError e = MakeDirectory(options.path); !e.ok()) {
-      return "cannot make the directory " + options.path + ": " + Reason(e);
+      return Fill(Tr("cannot make the directory {1}: {2}"), {options.path, Reason(e)});
     }
   }
   plan.targets.push_back({outdir + std::string(files::kPrefixSource), plan.sources.prefix_source});
@@ -126,8 +127,11 @@ std::optional<std::string> PlanSources(const Options& options, const StoredDatab
     // It would be converted with the others, and give another database.
     plan.set_aside.push_back(extension);
   }
-  plan.summary = "wrote the sources of " + database_path + " to " + outdir +
-                 "; guishudi-cli --dir " + outdir + " convert makes the same address.dat\n";
+  plan.summary =
+      Fill(Tr("wrote the sources of {1} to {2}; guishudi-cli --dir {2} convert makes the "
+              "same address.dat"),
+           {database_path, outdir}) +
+      "\n";
   return std::nullopt;
 }
 
@@ -138,8 +142,10 @@ std::optional<std::string> PlanPhoneDat(const Options& options, const StoredData
   plan.phone = ExportPhoneDat(db, VersionOfToday(), codec);
   if (!plan.phone.fault.ok()) return Describe(plan.phone.fault);
   plan.targets.push_back({options.path, plan.phone.bytes});
-  plan.summary = "wrote " + options.path + ": " + std::to_string(plan.phone.entries) +
-                 " prefixes, " + std::to_string(plan.phone.records) + " records\n";
+  plan.summary =
+      Fill(Tr("wrote {1}: {2} prefixes, {3} records"),
+           {options.path, std::to_string(plan.phone.entries), std::to_string(plan.phone.records)}) +
+      "\n";
   if (plan.phone.types_unnamed > 0) {
     plan.summary += Fill(Tr("{1} prefixes have a card type that is none of the eight a phone.dat "
                             "names; they are written as unknown\n"),
@@ -154,16 +160,16 @@ std::optional<std::string> CheckTargets(const Options& options, const Plan& plan
   for (const Target& target : plan.targets) {
     const PathKind kind = KindOfPath(target.path);
     if (kind != PathKind::kAbsent && kind != PathKind::kRegularFile) {
-      return target.path + " is there and not a regular file";
+      return Fill(Tr("{1} is there and not a regular file"), {target.path});
     }
     if (kind == PathKind::kRegularFile && !options.force) {
-      return target.path + " is there; --force replaces it";
+      return Fill(Tr("{1} is there; --force replaces it"), {target.path});
     }
   }
   if (!plan.set_aside.empty() && !options.force) {
-    return plan.set_aside.front() +
-           " is there and would be converted with the sources; --force keeps it under a dated "
-           "name";
+    return Fill(Tr("{1} is there and would be converted with the sources; --force keeps it under "
+                   "a dated name"),
+                {plan.set_aside.front()});
   }
   return std::nullopt;
 }
@@ -174,7 +180,7 @@ int RunExport(const Options& options, const Io& io) {
   const std::optional<std::string> dir = ProgramDir(options, io);
   if (!dir) return kExitNotice;
   const auto refuse = [&](const std::string& why) {
-    io.err << kProgram << "not exported: " << why << "\n";
+    io.err << kProgram << Fill(Tr("not exported: {1}"), {why}) << "\n";
     return kExitNotice;
   };
   const std::string database_path = *dir + std::string(files::kDatabase);
@@ -192,13 +198,13 @@ int RunExport(const Options& options, const Io& io) {
   for (const std::string& path : plan.set_aside) {
     const std::string dated = DatedName(path);
     if (const FileError e = RenameFile(path, dated, nullptr); !e.ok()) {
-      return refuse("cannot rename " + path + ": " + Reason(e));
+      return refuse(Fill(Tr("cannot rename {1}: {2}"), {path, Reason(e)}));
     }
-    io.out << "kept " << path << " as " << dated << "\n";
+    io.out << Fill(Tr("kept {1} as {2}"), {path, dated}) << "\n";
   }
   for (const Target& target : plan.targets) {
     if (const FileError e = WriteFileSafely(target.path, target.bytes); !e.ok()) {
-      io.err << kProgram << "cannot write " << target.path << ": " << Reason(e) << "\n";
+      io.err << kProgram << Fill(Tr("cannot write {1}: {2}"), {target.path, Reason(e)}) << "\n";
       return kExitNotice;
     }
   }
