@@ -16,13 +16,19 @@ using namespace std::literals;
 class TextWriter final : public AnswerWriter {
  public:
   explicit TextWriter(const Options& options)
-      : raw_(options.raw), line_end_(options.raw ? "\r\n" : "\n") {
+      : raw_(options.raw),
+        // One TEXT's answer alone needs no CR to tell its lines from the
+        // empty line between answers: it ends its lines as a single query
+        // does on this system.
+        lf_lines_(options.formatted && !options.raw && !kWindowsLineEnds),
+        line_end_(options.raw ? "\r\n" : "\n") {
     if (raw_) {
       const NumberLineParts parts = MobileNumberLineParts();
       around_number_ =
           AnswerTexts::AroundNumber{std::string(parts.before), std::string(parts.after)};
     } else {
       around_number_ = texts_.NumberLineAround();
+      if (around_number_ && lf_lines_) SystemLineEnds(around_number_->after);
     }
     if (around_number_) {
       // The start of every answer to a number alone of every digit but the
@@ -137,10 +143,22 @@ class TextWriter final : public AnswerWriter {
       }
       return;
     }
+    // A CR LF may fall across two pieces: a piece's last CR waits for what
+    // follows it.
+    bool cr_waits = false;
     static_cast<void>(texts_.EachUtf8Piece(gbk, [&](std::string_view utf8) {
-      out += utf8;
+      if (!lf_lines_) {
+        out += utf8;
+        return Spill();
+      }
+      if (cr_waits && !utf8.starts_with('\n')) out += '\r';
+      cr_waits = utf8.ends_with('\r');
+      const std::size_t from = out.size();
+      out += cr_waits ? utf8.substr(0, utf8.size() - 1) : utf8;
+      SystemLineEnds(out, from);
       Spill();
     }));
+    if (cr_waits) out += '\r';
   }
 
   Rendering MakePlace(const QueryAnswer& answer) {
@@ -156,7 +174,10 @@ class TextWriter final : public AnswerWriter {
       out.append(gbk);
       return true;
     }
-    return texts_.AppendUtf8(gbk, out);
+    const std::size_t from = out.size();
+    if (!texts_.AppendUtf8(gbk, out)) return false;
+    if (lf_lines_) SystemLineEnds(out, from);
+    return true;
   }
 
   void Separate(std::string& out) {
@@ -170,6 +191,7 @@ class TextWriter final : public AnswerWriter {
   }
 
   const bool raw_;
+  const bool lf_lines_;
   const std::string_view line_end_;
   AnswerTexts texts_;
   KeptRenderings places_;

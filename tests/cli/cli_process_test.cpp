@@ -239,7 +239,8 @@ TEST_F(CliProcessTest, OneQueryInABatchsFormatIsTheBatchsAnswer) {
       const Exit batch = RunProgram(
           kCli, {"--dir", dir_.path(), "query", c.mode, "--format", format, "-"}, c.text + "\n");
       EXPECT_EQ(one.status, 0);
-      EXPECT_EQ(one.out, batch.out);
+      // The text of one answer alone ends its lines as a single query does.
+      EXPECT_EQ(one.out, format == "text" ? test::ShownLines(batch.out) : batch.out);
       EXPECT_EQ(one.err, batch.err);
     }
   }
