@@ -53,10 +53,13 @@ FileError ImportChanges::Write(std::string_view name, std::string_view bytes) {
 }
 
 FileError ImportChanges::Keep(std::string_view name, std::string_view bytes, std::string& kept) {
-  kept = FreeDatedName(dir_ + std::string(name), stamp_);
-  // Written under its own temporary name, so that a kill leaves no part
-  // of it under the name that is shown as the way back.
-  if (const FileError e = WriteNew(kept + std::string(files::kTempSuffix), bytes, gate_, kept);
+  const std::string path = dir_ + std::string(name);
+  kept = FreeDatedName(path, stamp_);
+  // Written first under the name's temporary one (address.dat.tmp, which
+  // the conversion uses after it and start-up clears when a kill left it),
+  // so that a kill leaves no part of it under the name shown as the way
+  // back.
+  if (const FileError e = WriteNew(path + std::string(files::kTempSuffix), bytes, gate_, kept);
       !e.ok()) {
     return e;
   }
