@@ -13,6 +13,8 @@ const char* NameOf(Subject subject) {
       return Tr("the notice");
     case Subject::kResult:
       return Tr("the result");
+    case Subject::kImportedPlace:
+      return Tr("its place");
   }
   return "TEXT";
 }

@@ -11,7 +11,7 @@
 namespace guishudi::cli {
 
 // What the text is that could not be converted.
-enum class Subject { kText, kNotice, kResult };
+enum class Subject { kText, kNotice, kResult, kImportedPlace };
 
 [[nodiscard]] std::string Explain(const codec::CodecError& error, std::string_view input,
                                   Subject subject);

@@ -9,6 +9,7 @@
 #include "cli/exchange.h"
 #include "cli/import_report.h"
 #include "cli/import_texts.h"
+#include "cli/notice_hints.h"
 #include "cli/program_dir.h"
 #include "cli/query_texts.h"
 #include "codec/gbk_codec.h"
@@ -94,8 +95,12 @@ std::optional<Refusal> ReadRegions(const std::string& dir, const FileCallGate* g
                                    RegionSource& regions) {
   const std::string path = FindRegionSource(dir);
   if (path.empty()) {
-    return Refusal{dir + " has no " + std::string(files::kRegionSource) +
-                   ": the region file is yours to bring (data/sample has one)"};
+    // The default one lies beside the program, where the build and the
+    // install put the default sources.
+    const std::string beside = ResolveAppDir().value_or("") + std::string(files::kRegionSource);
+    return Refusal{Fill(Tr("{1} has no {2}: the imported numbers take their regions from it; copy "
+                           "the default one ({3}) or your own into {1}"),
+                        {dir, files::kRegionSource, beside})};
   }
   RegionSourceParser parser;
   const SourceReading reading = ReadSourceFile(
@@ -309,7 +314,7 @@ int ChangeDirectory(const Io& io, const std::string& dir, const WriterLock& writ
     if (const FileError e = changes.SetAside(source.name, dated); !e.ok()) {
       return fail(Fill(Tr("cannot rename {1}: {2}"), {dir + std::string(source.name), Reason(e)}));
     }
-    kept_lines.push_back("kept " + dir + std::string(source.name) + " as " + dated);
+    kept_lines.push_back(Fill(Tr("kept {1} as {2}"), {dir + std::string(source.name), dated}));
   }
   if (checked.keep_database) {
     const std::string database = dir + std::string(files::kDatabase);
@@ -338,7 +343,13 @@ int ChangeDirectory(const Io& io, const std::string& dir, const WriterLock& writ
   DataFile db = DataFile::Open(dir + std::string(files::kDatabase), DataFile::Lock::kShared);
   const NoticeSink show = [&](const Notice& notice) {
     std::ostream& stream = notice.icon == NoticeIcon::kInformation ? io.out : io.err;
-    stream << Utf8(NoticeLine(notice)) << "\n" << std::flush;
+    stream << Utf8(NoticeLine(notice)) << "\n";
+    // The window's words speak of its own directory; the line after them
+    // names the real one.
+    if (const std::optional<std::string> hint = NoticeHint(notice, WorkDir{dir, true})) {
+      stream << kProgram << *hint << "\n";
+    }
+    stream << std::flush;
   };
   if (ConvertDatabase(dir, db, show, convert) != ConvertResult::kConverted) {
     return fail(Tr("the conversion did not complete"));
@@ -364,7 +375,7 @@ int RunImport(const Options& options, const Io& io, const ConvertOptions& seams)
   const std::optional<std::string> dir = ProgramDir(options, io);
   if (!dir) return kExitNotice;
   const auto refuse = [&](const std::string& why) {
-    io.err << kProgram << "not imported, nothing changed: " << why << "\n";
+    io.err << kProgram << Fill(Tr("not imported, nothing changed: {1}"), {why}) << "\n";
     return kExitNotice;
   };
   const FileCallGate* gate = &seams.allow_call;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "cli/codec_messages.h"
 #include "cli/exchange.h"
 #include "codec/gbk_codec.h"
 #include "core/file/file.h"
@@ -12,57 +13,59 @@ namespace guishudi::cli {
 // Why the file cannot be imported, in one sentence.
 std::string Describe(const phone_dat::Fault& fault) {
   using Kind = phone_dat::Fault::Kind;
-  const std::string entry = "index entry " + std::to_string(fault.entry + 1) + " (at byte " +
-                            std::to_string(fault.offset) + ")";
+  const std::string entry = Fill(Tr("index entry {1} (at byte {2})"),
+                                 {std::to_string(fault.entry + 1), std::to_string(fault.offset)});
+  const std::string value = std::to_string(fault.value);
+  const std::string offset = std::to_string(fault.offset);
   switch (fault.kind) {
     case Kind::kNone:
       break;
     case Kind::kTooLarge:
-      return "it is larger than 64 MiB (" + std::to_string(phone_dat::kMaxFileSize) + " bytes)";
+      return Fill(Tr("it is larger than 64 MiB ({1} bytes)"),
+                  {std::to_string(phone_dat::kMaxFileSize)});
     case Kind::kShorterThanHeader:
-      return "it has " + std::to_string(fault.value) + " bytes, fewer than its 8-byte header";
+      return Fill(Tr("it has {1} bytes, fewer than its 8-byte header"), {value});
     case Kind::kIndexOutsideFile:
-      return "the offset of the first index entry, " + std::to_string(fault.value) +
-             ", lies outside the file";
+      return Fill(Tr("the offset of the first index entry, {1}, lies outside the file"), {value});
     case Kind::kIndexNotWhole:
-      return "the " + std::to_string(fault.value) +
-             " bytes from the first index entry on are not whole 9-byte entries";
+      return Fill(Tr("the {1} bytes from the first index entry on are not whole 9-byte entries"),
+                  {value});
     case Kind::kRecordNotEnded:
-      return "the record at byte " + std::to_string(fault.offset) +
-             " is not ended by a zero byte before the index";
+      return Fill(Tr("the record at byte {1} is not ended by a zero byte before the index"),
+                  {offset});
     case Kind::kRecordTooFewFields:
-      return "the record at byte " + std::to_string(fault.offset) +
-             " has fewer than three '|' (province|city|postcode|area code)";
+      return Fill(Tr("the record at byte {1} has fewer than three '|' "
+                     "(province|city|postcode|area code)"),
+                  {offset});
     case Kind::kRecordNotUtf8:
-      return "the record at byte " + std::to_string(fault.offset) + " is not UTF-8";
+      return Fill(Tr("the record at byte {1} is not UTF-8"), {offset});
     case Kind::kRecordOffsetOutside:
-      return entry + " points to byte " + std::to_string(fault.value) + ", outside the records";
+      return Fill(Tr("{1} points to byte {2}, outside the records"), {entry, value});
     case Kind::kRecordOffsetNotStart:
-      return entry + " points to byte " + std::to_string(fault.value) +
-             ", which is not the start of a record";
+      return Fill(Tr("{1} points to byte {2}, which is not the start of a record"), {entry, value});
     case Kind::kPrefixNotRising:
-      return entry + " has the prefix " + std::to_string(fault.value) +
-             ", not above the one before it";
+      return Fill(Tr("{1} has the prefix {2}, not above the one before it"), {entry, value});
   }
-  return "it is damaged";
+  return Tr("it is damaged");
 }
 
 std::string Describe(const ImportFault& fault) {
-  const std::string where = "the record at byte " + std::to_string(fault.record_offset) +
-                            " (prefix " + std::to_string(fault.prefix) + ")";
+  const std::string where =
+      Fill(Tr("the record at byte {1} (prefix {2})"),
+           {std::to_string(fault.record_offset), std::to_string(fault.prefix)});
   switch (fault.kind) {
     case ImportFault::Kind::kNone:
       break;
     case ImportFault::Kind::kNotInGbk:
-      return where + ": " + codec::Describe(fault.error, fault.name, "its place");
+      return where + ": " + Explain(fault.error, fault.name, Subject::kImportedPlace);
     case ImportFault::Kind::kUnusableName:
-      return where + " has a name with '*' or a line break, which a source line cannot hold: \"" +
-             fault.name + "\"";
+      return Fill(Tr("{1} has a name with '*' or a line break, which a source line cannot hold: "
+                     "\"{2}\""),
+                  {where, fault.name});
     case ImportFault::Kind::kPlaceTooLong:
-      return where +
-             " has a place too long, with its card type, for the 99 bytes a prefix text "
-             "holds: \"" +
-             fault.name + "\"";
+      return Fill(Tr("{1} has a place too long, with its card type, for the 99 bytes a prefix text "
+                     "holds: \"{2}\""),
+                  {where, fault.name});
     case ImportFault::Kind::kTooMuchToHold:
       return Fill(Tr("it and the sources made of it would take {1} MiB, more than the {2} MiB an "
                      "import may hold: its records name more, and longer, places than any "
