@@ -185,7 +185,8 @@ TEST_F(ImportTest, ARefusedImportLeavesTheDirectoryAsItWas) {
     test::TempDir empty;
     const Exit run = RunProgram(kCli, {"--dir", empty.path(), "import", file_.File("phone.dat")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("the imported numbers take their regions from it"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the imported numbers take their regions from it"), std::string::npos)
+        << run.err;
     EXPECT_TRUE(empty.Entries().empty());
   }
 }
