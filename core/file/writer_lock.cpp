@@ -22,9 +22,12 @@ FileError WriterLock::Hold(const std::string& dir, const FileCallGate* gate) {
     FileError e = File::Open(path, File::Mode::kCreateNew, gate, file);
     const bool made = e.ok();
     // Held by a writer at work, or left by one that was killed.
-    if (e.code == EEXIST) e = File::Open(path, File::Mode::kRead, gate, file);
+    const bool there = e.code == EEXIST;
+    if (there) e = File::Open(path, File::Mode::kRead, gate, file);
     if (e.kind == FileError::Kind::kInUse) return e;
-    if (e.code == ENOENT) continue;  // removed between the two opens
+    if (there && e.code == ENOENT) continue;  // removed between the two opens
+    // Any other refusal (a folder that is not there, one this user may not
+    // write) is no other writer: the steps after say what it is.
     if (!e.ok()) return {};
     e = file.TryLock(File::Lock::kExclusive);
     if (e.kind == FileError::Kind::kInUse) return e;

@@ -59,6 +59,15 @@ TEST(WriterLockTest, ACallThatFailsHoldsNothingButRefusesNobody) {
   }
 }
 
+// A folder that is not there holds no writer either: the conversion goes
+// on to say what is really wrong, not that another one runs.
+TEST(WriterLockTest, AFolderThatIsNotThereIsNoOtherWriter) {
+  test::TempDir dir;
+  WriterLock lock;
+  EXPECT_TRUE(lock.Hold(dir.File("not-there/")).ok());
+  EXPECT_FALSE(lock.held());
+}
+
 TEST(WriterLockTest, AConversionWhileAnotherWriterWorksIsRefusedAtOnce) {
   test::TempDir dir;
   test::WriteFile(dir.File(files::kPrefixSource), "1*\r\n1300000*0*a*b\r\n");
