@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/import_texts.h"
+#include "cli/shell_word.h"
 #include "codec/gbk_codec.h"
 #include "i18n/translate.h"
 

@@ -20,8 +20,4 @@ namespace guishudi::cli {
 // system's reason. error is what reading it gave.
 [[nodiscard]] std::string WhyUnreadable(const std::string& path, const FileError& error);
 
-// A path as a shell takes it: quoted when it holds anything but the
-// plainest characters.
-[[nodiscard]] std::string ShellWord(std::string_view path);
-
 }  // namespace guishudi::cli

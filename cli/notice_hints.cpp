@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/shell_word.h"
 #include "core/convert/converter_notices.h"
 #include "core/convert/converter_texts.h"
 #include "core/file/file_names.h"
@@ -9,31 +10,6 @@
 #include "i18n/translate.h"
 
 namespace guishudi::cli {
-namespace {
-
-// path as a shell takes it: quoted when it holds anything but the plainest
-// characters.
-std::string ShellWord(std::string_view path) {
-  const bool plain = path.find_first_not_of(
-                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                         "0123456789/._-+:\\") == std::string_view::npos;
-  if (plain && !path.empty()) return std::string(path);
-#ifdef _WIN32
-  return "\"" + std::string(path) + "\"";
-#else
-  std::string quoted = "'";
-  for (const char c : path) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-#endif
-}
-
-}  // namespace
 
 std::string ConvertCommand(const WorkDir& dir) {
   if (!dir.named) return "guishudi-cli convert";
