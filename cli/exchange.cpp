@@ -7,9 +7,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "cli/notice_hints.h"
+#include "codec/gbk_codec.h"
 #include "core/convert/import_changes.h"
 #include "core/file/file_names.h"
 #include "core/file/output_file.h"
+#include "core/query/common_notices.h"
 #include "i18n/translate.h"
 
 namespace guishudi::cli {
@@ -36,6 +39,24 @@ FileError WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (const FileError e = out.Open(); !e.ok()) return e;
   if (const FileError e = out.Append(bytes); !e.ok()) return e;
   return out.CommitAs(path);
+}
+
+std::optional<DataFile> OpenToExport(const Options& options, const Io& io, const std::string& dir) {
+  DataFile file = DataFile::Open(dir + std::string(files::kDatabase), DataFile::Lock::kShared);
+  if (file.Usable()) return file;
+  const Notice notice = file.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice();
+  const codec::Conversion text = codec::GbkToUtf8(notice.text);
+  io.err << (text.ok() ? text.bytes : std::string(Tr("no usable address.dat"))) << "\n";
+  if (const std::optional<std::string> hint =
+          NoticeHint(notice, WorkDir{dir, options.dir.has_value()})) {
+    io.err << kProgram << *hint << "\n";
+  }
+  return std::nullopt;
+}
+
+int RefuseExport(const Io& io, const std::string& why) {
+  io.err << kProgram << Fill(Tr("not exported: {1}"), {why}) << "\n";
+  return kExitNotice;
 }
 
 std::string Reason(const FileError& error) {

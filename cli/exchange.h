@@ -3,12 +3,14 @@
 // others read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/io.h"
 #include "cli/options.h"
 #include "core/convert/converter.h"
+#include "core/file/data_file.h"
 #include "core/file/file_error.h"
 
 namespace guishudi::cli {
@@ -30,6 +32,15 @@ namespace guishudi::cli {
 
 // export sources OUTDIR and export phone.dat FILE.
 [[nodiscard]] int RunExport(const Options& options, const Io& io);
+
+// The database an export reads, in DIR, opened as every reader opens it;
+// nothing, after the window's notice and the command line's line with the
+// real path on standard error, when there is none to read.
+[[nodiscard]] std::optional<DataFile> OpenToExport(const Options& options, const Io& io,
+                                                   const std::string& dir);
+
+// Writes why an export did not happen and gives the status it ends with.
+int RefuseExport(const Io& io, const std::string& why);
 
 // The time now (UTC) in a strftime format, for names and versions that
 // carry their date.

@@ -78,18 +78,16 @@ struct Target {
 
 // The database read whole, or nothing with the message written and the
 // exit status in status.
-std::optional<StoredDatabase> ReadDatabase(const Io& io, const std::string& path, int& status) {
-  const DataFile file = DataFile::Open(path, DataFile::Lock::kShared);
-  if (!file.Usable()) {
-    const Notice notice = file.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice();
-    const codec::Conversion text = codec::GbkToUtf8(notice.text);
-    io.err << (text.ok() ? text.bytes : std::string(Tr("no usable address.dat"))) << " (" << path
-           << ")\n";
+std::optional<StoredDatabase> ReadDatabase(const Options& options, const Io& io,
+                                           const std::string& dir, int& status) {
+  const std::optional<DataFile> file = OpenToExport(options, io, dir);
+  if (!file) {
     status = kExitNoDatabase;
     return std::nullopt;
   }
-  StoredDatabase db = ReadStoredDatabase(file);
+  StoredDatabase db = ReadStoredDatabase(*file);
   if (!db.status.ok()) {
+    const std::string path = dir + std::string(files::kDatabase);
     io.err << kProgram << Fill(Tr("not exported: {1}: {2}"), {path, Reason(db.status)}) << "\n";
     status = kExitNotice;
     return std::nullopt;
@@ -179,15 +177,12 @@ std::optional<std::string> CheckTargets(const Options& options, const Plan& plan
 int RunExport(const Options& options, const Io& io) {
   const std::optional<std::string> dir = ProgramDir(options, io);
   if (!dir) return kExitNotice;
-  const auto refuse = [&](const std::string& why) {
-    io.err << kProgram << Fill(Tr("not exported: {1}"), {why}) << "\n";
-    return kExitNotice;
-  };
+  const auto refuse = [&](const std::string& why) { return RefuseExport(io, why); };
   const std::string database_path = *dir + std::string(files::kDatabase);
   Plan plan;
   {
     int status = kExitNotice;
-    const std::optional<StoredDatabase> db = ReadDatabase(io, database_path, status);
+    const std::optional<StoredDatabase> db = ReadDatabase(options, io, *dir, status);
     if (!db) return status;
     const std::optional<std::string> why = options.command == Command::kExportSources
                                                ? PlanSources(options, *db, database_path, plan)

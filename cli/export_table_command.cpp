@@ -148,19 +148,10 @@ class TableRows {
 int RunExportTable(const Options& options, const Io& io) {
   const std::optional<std::string> dir = ProgramDir(options, io);
   if (!dir) return kExitNotice;
-  const auto refuse = [&](const std::string& why) {
-    io.err << kProgram << Fill(Tr("not exported: {1}"), {why}) << "\n";
-    return kExitNotice;
-  };
-  const std::string database_path = *dir + std::string(files::kDatabase);
-  DataFile db = DataFile::Open(database_path, DataFile::Lock::kShared);
-  if (!db.Usable()) {
-    const Notice notice = db.HeldElsewhere() ? DatabaseInUseNotice() : MissingDatabaseNotice();
-    const codec::Conversion text = codec::GbkToUtf8(notice.text);
-    io.err << (text.ok() ? text.bytes : std::string("no usable address.dat")) << " ("
-           << database_path << ")\n";
-    return kExitNoDatabase;
-  }
+  const auto refuse = [&](const std::string& why) { return RefuseExport(io, why); };
+  std::optional<DataFile> opened = OpenToExport(options, io, *dir);
+  if (!opened) return kExitNoDatabase;
+  DataFile& db = *opened;
 
   const bool to_stdout = options.path == "-";
   if (!to_stdout) {
