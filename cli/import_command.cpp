@@ -305,8 +305,9 @@ int PutBack(const Io& io, ImportChanges& changes, const std::string& why) {
 int ChangeDirectory(const Io& io, const std::string& dir, const WriterLock& writer,
                     const ImportedFile& file, const std::string& path, Checked& checked,
                     const ConvertOptions& seams, ImportChanges& changes,
-                    std::vector<std::string>& kept_lines, std::string& kept_database,
+                    std::vector<std::string>& kept_lines, ImportOutcome& undo,
                     std::optional<StoredDatabase>& now) {
+  std::string& kept_database = undo.kept_database;
   const auto fail = [&](const std::string& why) { return PutBack(io, changes, why); };
   for (const Source& source : checked.targets) {
     if (!source.set_aside) continue;
@@ -315,6 +316,7 @@ int ChangeDirectory(const Io& io, const std::string& dir, const WriterLock& writ
       return fail(Fill(Tr("cannot rename {1}: {2}"), {dir + std::string(source.name), Reason(e)}));
     }
     kept_lines.push_back(Fill(Tr("kept {1} as {2}"), {dir + std::string(source.name), dated}));
+    undo.kept_sources.emplace_back(dated, dir + std::string(source.name));
   }
   if (checked.keep_database) {
     const std::string database = dir + std::string(files::kDatabase);
@@ -330,6 +332,7 @@ int ChangeDirectory(const Io& io, const std::string& dir, const WriterLock& writ
     if (const FileError e = changes.Write(source.name, source.bytes); !e.ok()) {
       return fail(Fill(Tr("cannot write {1}: {2}"), {dir + std::string(source.name), Reason(e)}));
     }
+    if (!source.set_aside) undo.new_sources.push_back(dir + std::string(source.name));
   }
   // What the conversion needs no more is given back before it runs.
   checked.sources.prefix_source = std::string();
@@ -399,22 +402,20 @@ int RunImport(const Options& options, const Io& io, const ConvertOptions& seams)
   // Until the report is written, every change can still be put back.
   ImportChanges changes(*dir, DateStamp(), gate);
   std::vector<std::string> kept_lines;
-  std::string kept_database;
+  ImportOutcome outcome;
   std::optional<StoredDatabase> now;
   const int status = ChangeDirectory(io, *dir, writer, file, options.path, checked, seams, changes,
-                                     kept_lines, kept_database, now);
+                                     kept_lines, outcome, now);
   if (status != kExitAnswer) return status;
 
   const std::string database = *dir + std::string(files::kDatabase);
   const DatabaseChanges differences =
       CompareDatabases(checked.before ? &*checked.before : nullptr, *now);
-  ImportOutcome outcome;
   outcome.version = checked.version;
   outcome.sources = &checked.sources;
   outcome.changes = &differences;
   outcome.had_database = checked.before.has_value();
   outcome.database = database;
-  outcome.kept_database = kept_database;
   const std::string report = ImportReport(outcome);
   if (report_file) {
     FileError e = report_file->Append(report);

@@ -15,13 +15,27 @@ std::string Utf8(std::string_view gbk) {
   return utf8.ok() ? utf8.bytes : std::string(gbk);
 }
 
-// The command that puts the kept database back in place of the new one.
-std::string PutBackCommand(const std::string& kept, const std::string& database) {
+// The one command that puts the folder back as it was before the import:
+// the kept database and sources moved back, the new sources removed.
+std::string PutBackCommand(const ImportOutcome& outcome) {
 #ifdef _WIN32
-  return "move /y " + ShellWord(kept) + " " + ShellWord(database);
+  constexpr std::string_view kMove = "move /y ";
+  constexpr std::string_view kRemove = "del ";
 #else
-  return "mv -f " + ShellWord(kept) + " " + ShellWord(database);
+  constexpr std::string_view kMove = "mv -f ";
+  constexpr std::string_view kRemove = "rm -f ";
 #endif
+  std::string command;
+  const auto then = [&command](std::string_view step) {
+    if (!command.empty()) command += " && ";
+    command += step;
+  };
+  then(std::string(kMove) + ShellWord(outcome.kept_database) + " " + ShellWord(outcome.database));
+  for (const auto& [kept, own] : outcome.kept_sources) {
+    then(std::string(kMove) + ShellWord(kept) + " " + ShellWord(own));
+  }
+  for (const std::string& made : outcome.new_sources) then(std::string(kRemove) + ShellWord(made));
+  return command;
 }
 
 }  // namespace
@@ -75,8 +89,9 @@ std::string ImportReport(const ImportOutcome& outcome) {
         << "\n";
   }
   if (!outcome.kept_database.empty()) {
-    out << Fill(Tr("the database it replaced is kept as {1}; to bring it back: {2}"),
-                {outcome.kept_database, PutBackCommand(outcome.kept_database, outcome.database)})
+    out << Fill(Tr("the database it replaced is kept as {1}; to bring the folder back as it was: "
+                   "{2}"),
+                {outcome.kept_database, PutBackCommand(outcome)})
         << "\n";
   }
   return out.str();

@@ -105,7 +105,7 @@ TEST_F(ImportTest, OneCommandFromTheFileToAnswers) {
             std::string::npos)
       << again.out;
   // The same database again: nothing to bring back.
-  EXPECT_EQ(again.out.find("to bring it back"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("to bring the folder back"), std::string::npos) << again.out;
   for (const std::string& name : dir_.Entries()) EXPECT_FALSE(name.starts_with("address.dat."));
 }
 
@@ -219,12 +219,14 @@ TEST_F(ImportTest, WhatIsNoFileIsCalledWhatItIs) {
 
 // A folder that holds only a database, as the Windows zip ships it: the
 // import replaces it without --force, keeps it under a dated name and ends
-// its report with the command that brings it back.
+// its report with the command that brings the folder back as it was: the
+// database in its place, the sources it wrote where there were none gone.
 TEST_F(ImportTest, EveryImportCanBeUndoneByTheCommandItsReportEndsWith) {
   ASSERT_EQ(Import().status, 0);
   std::filesystem::remove(dir_.File("address.txt"));
   std::filesystem::remove(dir_.File("address_ext.txt"));
   const std::string old_database = test::ReadFile(dir_.File("address.dat"));
+  const auto before = Snapshot(dir_.path());
   test::WriteFile(
       file_.File("other.dat"),
       BuildPhoneDat("2503", {"福建|厦门|361000|0592", "北京|北京|100000|010"},
@@ -236,7 +238,7 @@ TEST_F(ImportTest, EveryImportCanBeUndoneByTheCommandItsReportEndsWith) {
                          "another way, 0 removed"),
             std::string::npos)
       << run.out;
-  const std::string marker = "to bring it back: ";
+  const std::string marker = "to bring the folder back as it was: ";
   const std::size_t at = run.out.rfind(marker);
   ASSERT_NE(at, std::string::npos) << run.out;
   const std::string command = run.out.substr(at + marker.size());
@@ -246,6 +248,7 @@ TEST_F(ImportTest, EveryImportCanBeUndoneByTheCommandItsReportEndsWith) {
 #ifndef _WIN32
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(test::ReadFile(dir_.File("address.dat")), old_database);
+  EXPECT_EQ(Snapshot(dir_.path()), before);
 #endif
 }
 

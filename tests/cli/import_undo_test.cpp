@@ -94,7 +94,8 @@ TEST(ImportUndoTest, FailingAnyFileCallInTurnLeavesTheDirectoryAsItWas) {
     if (calls < fail_at) {
       // No call failed: the import went through, with a way back.
       ASSERT_EQ(run.status, 0) << run.err;
-      EXPECT_NE(run.out.find("; to bring it back: "), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("; to bring the folder back as it was: "), std::string::npos)
+          << run.out;
       break;
     }
     // A call whose failure costs nothing (the owner given to a new file)
