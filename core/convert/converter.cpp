@@ -229,13 +229,18 @@ Outcome Convert(const std::string& app_dir, DataFile& data_handle, const Convert
 // the rename and this, a query of the command line may have opened the new
 // file and hold it for a moment, which keeps out an exclusive holder: a new
 // database is waited for a little before it is given up.
-DataFile Reopen(const std::string& path, DataFile::Lock lock, bool is_new) {
+DataFile Reopen(const std::string& path, DataFile::Lock lock, bool is_new,
+                const std::function<void()>& between_attempts) {
   constexpr int kAttempts = 50;
   constexpr std::chrono::milliseconds kWait{20};
   for (int attempt = 1;; ++attempt) {
     DataFile db = DataFile::Open(path, lock);
     if (!is_new || !db.HeldElsewhere() || attempt == kAttempts) return db;
-    std::this_thread::sleep_for(kWait);
+    if (between_attempts) {
+      between_attempts();
+    } else {
+      std::this_thread::sleep_for(kWait);
+    }
   }
 }
 
@@ -271,8 +276,9 @@ ConvertResult ConvertDatabase(const std::string& app_dir, DataFile& data_handle,
   writer.Release();
   Show(show, outcome.notice);
   if (reopen) {
-    data_handle = Reopen(app_dir + std::string(files::kDatabase), data_handle.lock(),
-                         outcome.result == ConvertResult::kConverted);
+    data_handle =
+        Reopen(app_dir + std::string(files::kDatabase), data_handle.lock(),
+               outcome.result == ConvertResult::kConverted, options.between_reopen_attempts);
   }
   return outcome.result;
 }

@@ -53,6 +53,9 @@ struct ConvertOptions {
   // The directory's writer lock when the caller holds it already, as an
   // import does from its first step; otherwise the conversion takes it.
   const WriterLock* held_writer_lock = nullptr;
+  // Test seam: what reopening a new database that another reader holds for
+  // a moment does between its attempts; empty waits 20 ms.
+  std::function<void()> between_reopen_attempts;
 };
 
 // Converts the sources in app_dir (ending in '/') into app_dir/address.dat

@@ -10,7 +10,6 @@
 #endif
 
 #include <set>
-#include <thread>
 
 #include "core/file/file_names.h"
 #include "core/format/address_format.h"
@@ -22,7 +21,6 @@
 namespace guishudi {
 namespace {
 
-using namespace std::chrono_literals;
 using namespace std::string_literals;
 using namespace test::convert;
 using test::Gbk;
@@ -146,23 +144,24 @@ TEST(ConvertDatabase, TheSuccessNoticeComesWithTheNewFileInPlace) {
 }
 
 // A query of the command line that opens the new database between its
-// rename and the reopening holds it only for a moment: the window still
-// gets it back.
+// rename and the reopening holds it only for a moment: the window, which
+// holds it alone, tries again and gets it back. The query ends at the
+// first try again, where the program would wait.
 TEST(ConvertDatabase, ReopensANewDatabaseThatAQueryHoldsForAMoment) {
   Workspace w;
   w.WriteSources(kPrefixSource, kRegionSource);
   DataFile query;
-  std::thread finish;
+  int tries_again = 0;
+  w.options.between_reopen_attempts = [&] {
+    ++tries_again;
+    query.Close();
+  };
   ASSERT_EQ(w.Convert([&](const Notice&) {
     query = DataFile::Open(w.Path(files::kDatabase), DataFile::Lock::kShared);
     ASSERT_TRUE(query.Usable());
-    finish = std::thread([&] {
-      std::this_thread::sleep_for(100ms);
-      query.Close();
-    });
   }),
             ConvertResult::kConverted);
-  finish.join();
+  EXPECT_EQ(tries_again, 1);
   EXPECT_TRUE(w.db.Usable());
 }
 
